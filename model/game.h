@@ -1,0 +1,108 @@
+#pragma once
+// The game model: the board's geometry, the 64 blocks, the 32 pieces and the
+// rule that answers a press of the left button. There are no chess rules.
+#include "render/graphics.h"
+
+// Edge of a block, distance between neighbouring blocks, and drawn piece size.
+constexpr int BLOCK_SIZE = 62;
+// From the board picture's left and top edges to the grid.
+constexpr int BOARD_BORDER = 18;
+constexpr int GRID_SIZE = 8;
+constexpr int PIECES_PER_SIDE = 16;
+
+enum Side : int {
+    SideNone = 0,
+    SideBlack = 1,
+    SideWhite = 2,
+};
+
+// Stored for each piece; nothing reads it, since no rule depends on it.
+enum PieceKind : int {
+    KindPawn = 0,
+    KindKnight = 1,
+    KindBishop = 2,
+    KindRook = 3,
+    KindQueen = 4,
+    KindKing = 5,
+};
+
+// The main window, or null while it does not exist. The model owns its one
+// message box to it and sends its repaint requests to it.
+extern HWND g_hMainWnd;
+
+// One square of the grid and what stands on it.
+struct Block {
+    int row;
+    int col;
+    int x;
+    int y;
+    int pieceIndex;  // index in the side's array, -1 when empty
+    int selected;    // 1 while this is the selected block
+    Side side;       // SideNone exactly when pieceIndex is -1
+};
+
+class Board {
+public:
+    Board();
+    ~Board();
+    Board(const Board&) = delete;
+    Board& operator=(const Board&) = delete;
+
+    void Init(const wchar_t* file, int x, int y, int width, int height);
+    Block* GetBlock(int row, int col);
+    void Draw(Gdiplus::Graphics& g);
+
+    Gdiplus::Image* pImage;
+    int height;
+    int width;
+    int x;
+    int y;
+    Block blocks[GRID_SIZE][GRID_SIZE];
+};
+
+class Piece {
+public:
+    Piece();
+    ~Piece();
+    Piece(const Piece&) = delete;
+    Piece& operator=(const Piece&) = delete;
+
+    BOOL Init(Board* pBoard, const wchar_t* file, Side side, PieceKind kind,
+              int row, int col, int index);
+    void MoveTo(int index, Side side, int newRow, int newCol);
+    void Draw(Gdiplus::Graphics& g);
+
+    int x;
+    int y;
+    int size;
+    int row;
+    int col;
+    Board* pBoard;
+    Gdiplus::Image* pImage;
+    PieceKind kind;
+};
+
+class Game {
+public:
+    Game();
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    void Init();
+    void Draw(Gdiplus::Graphics& g);
+    void OnLButtonDown(int x, int y);
+    void OnLButtonUp(int x, int y);
+
+    Piece blackPieces[PIECES_PER_SIDE];
+    Piece whitePieces[PIECES_PER_SIDE];
+    Board board;
+    Block* pSelectedBlock;
+
+private:
+    Block* FindBlockAt(int x, int y);
+    void HandlePress(Block* pBlock);
+    Piece& PieceOn(const Block& block);
+};
+
+extern Game g_game;

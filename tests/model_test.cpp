@@ -1,0 +1,492 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <ostream>
+#include <set>
+
+#include "model/game.h"
+#include "tests/support.h"
+
+using testing_support::HiddenWindow;
+using testing_support::MessageBoxWatcher;
+using testing_support::PictureFolder;
+
+namespace {
+
+struct Cell {
+    int row;
+    int col;
+};
+
+constexpr Cell NONE = {-1, -1};
+
+// Centre of a block with the board at (0, 80).
+int CentreX(int col) { return 49 + 62 * col; }
+int CentreY(int row) { return 129 + 62 * row; }
+
+std::unique_ptr<Game> MakeStartedGame() {
+    auto game = std::make_unique<Game>();
+    game->Init();
+    return game;
+}
+
+Cell SelectedCell(const Game& game) {
+    if (game.pSelectedBlock == nullptr) {
+        return NONE;
+    }
+    return {game.pSelectedBlock->row, game.pSelectedBlock->col};
+}
+
+// The invariants every press must keep: one selection at most, flag and
+// pointer agree, 32 occupied blocks, each naming a piece that stands on it.
+void ExpectConsistent(Game& game) {
+    int selectedCount = 0;
+    int occupied = 0;
+    std::set<std::pair<int, int>> held;
+    for (int r = 0; r < 8; ++r) {
+        for (int c = 0; c < 8; ++c) {
+            Block* pBlock = game.board.GetBlock(r, c);
+            ASSERT_TRUE(pBlock->selected == 0 || pBlock->selected == 1);
+            if (pBlock->selected == 1) {
+                ++selectedCount;
+                ASSERT_EQ(game.pSelectedBlock, pBlock);
+            }
+            ASSERT_EQ(pBlock->side == SideNone, pBlock->pieceIndex == -1);
+            if (pBlock->side == SideNone) {
+                continue;
+            }
+            ++occupied;
+            ASSERT_GE(pBlock->pieceIndex, 0);
+            ASSERT_LT(pBlock->pieceIndex, 16);
+            held.insert({pBlock->side, pBlock->pieceIndex});
+            const Piece& piece = pBlock->side == SideBlack ? game.blackPieces[pBlock->pieceIndex]
+                                                          : game.whitePieces[pBlock->pieceIndex];
+            ASSERT_EQ(piece.row, r);
+            ASSERT_EQ(piece.col, c);
+            ASSERT_EQ(piece.x, pBlock->x);
+            ASSERT_EQ(piece.y, pBlock->y);
+        }
+    }
+    ASSERT_LE(selectedCount, 1);
+    ASSERT_EQ(selectedCount == 0, game.pSelectedBlock == nullptr);
+    ASSERT_EQ(occupied, 32);
+    ASSERT_EQ(held.size(), 32u);
+}
+
+// ---- Board geometry ----
+
+struct Placement {
+    int x, y, width, height;
+};
+
+void PrintTo(const Placement& p, std::ostream* os) {
+    *os << "(" << p.x << ", " << p.y << ", " << p.width << " x " << p.height << ")";
+}
+
+class BoardGeometry : public ::testing::TestWithParam<Placement> {};
+
+TEST_P(BoardGeometry, GridDependsOnPlacementOnly) {
+    const Placement p = GetParam();
+    Board board;
+    board.Init(L".\\ChessBoard2.bmp", p.x, p.y, p.width, p.height);
+
+    EXPECT_EQ(board.x, p.x);
+    EXPECT_EQ(board.y, p.y);
+    EXPECT_EQ(board.width, p.width);
+    EXPECT_EQ(board.height, p.height);
+    for (int r = 0; r < 8; ++r) {
+        for (int c = 0; c < 8; ++c) {
+            SCOPED_TRACE(::testing::Message() << "block " << r << "," << c);
+            Block* pBlock = board.GetBlock(r, c);
+            EXPECT_EQ(pBlock, &board.blocks[r][c]);
+            EXPECT_EQ(pBlock, board.GetBlock(r, c));
+            EXPECT_EQ(pBlock->row, r);
+            EXPECT_EQ(pBlock->col, c);
+            EXPECT_EQ(pBlock->x, p.x + 18 + 62 * c);
+            EXPECT_EQ(pBlock->y, p.y + 18 + 62 * r);
+            EXPECT_EQ(pBlock->side, SideNone);
+            EXPECT_EQ(pBlock->pieceIndex, -1);
+            EXPECT_EQ(pBlock->selected, 0);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, BoardGeometry,
+                         ::testing::Values(Placement{0, 80, 537, 537},
+                                           Placement{10, 20, 100, 300}));
+
+TEST(BoardGeometry, GameInitPlacesTheGridWhereThePanelLeavesRoom) {
+    auto game = MakeStartedGame();
+    const Block* pFirst = game->board.GetBlock(0, 0);
+    const Block* pLast = game->board.GetBlock(7, 7);
+    EXPECT_EQ(pFirst->x, 18);
+    EXPECT_EQ(pFirst->y, 98);
+    EXPECT_EQ(pLast->x, 452);
+    EXPECT_EQ(pLast->y, 532);
+    EXPECT_EQ(game->board.width, 537);
+    EXPECT_EQ(game->board.height, 537);
+}
+
+// ---- The board picture's one failure report ----
+
+struct BoardPictureCase {
+    bool present;
+};
+
+void PrintTo(const BoardPictureCase& c, std::ostream* os) {
+    *os << (c.present ? "present" : "missing");
+}
+
+class BoardPicture : public ::testing::TestWithParam<BoardPictureCase> {};
+
+TEST_P(BoardPicture, OnlyAMissingPictureIsReportedOnce) {
+    const BoardPictureCase& param = GetParam();
+    std::vector<std::wstring> leftOut;
+    if (!param.present) {
+        leftOut.push_back(L"ChessBoard2.bmp");
+    }
+    PictureFolder folder(leftOut);
+    MessageBoxWatcher watcher;
+
+    auto game = MakeStartedGame();
+
+    if (param.present) {
+        EXPECT_TRUE(watcher.Seen().empty());
+        EXPECT_TRUE(graphics::IsLoaded(game->board.pImage));
+    } else {
+        ASSERT_EQ(watcher.Seen().size(), 1u);
+        EXPECT_EQ(watcher.Seen()[0].caption, L"Application Error!");
+        EXPECT_EQ(watcher.Seen()[0].text, L"Failed to load board image");
+    }
+    // Start-up carries on either way: the grid and the pieces are there.
+    EXPECT_EQ(game->board.GetBlock(7, 7)->x, 452);
+    ExpectConsistent(*game);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BoardPicture,
+                         ::testing::Values(BoardPictureCase{true}, BoardPictureCase{false}),
+                         [](const auto& info) {
+                             return info.param.present ? "Present" : "Missing";
+                         });
+
+// ---- Starting position ----
+
+TEST(StartingPosition, EveryPieceStandsOnItsBlock) {
+    auto game = MakeStartedGame();
+    const PieceKind backRank[8] = {KindRook, KindKnight, KindBishop, KindKing,
+                                   KindQueen, KindBishop, KindKnight, KindRook};
+    struct SideRows {
+        Side side;
+        Piece* pieces;
+        int pawnRow;
+        int backRow;
+    };
+    const SideRows sides[] = {{SideBlack, game->blackPieces, 1, 0},
+                              {SideWhite, game->whitePieces, 6, 7}};
+    std::set<Gdiplus::Image*> images;
+    for (const SideRows& s : sides) {
+        for (int i = 0; i < 16; ++i) {
+            SCOPED_TRACE(::testing::Message() << "side " << s.side << " piece " << i);
+            const Piece& piece = s.pieces[i];
+            const bool pawn = i < 8;
+            const int row = pawn ? s.pawnRow : s.backRow;
+            const int col = pawn ? i : i - 8;
+            EXPECT_EQ(piece.kind, pawn ? KindPawn : backRank[col]);
+            EXPECT_EQ(piece.row, row);
+            EXPECT_EQ(piece.col, col);
+            EXPECT_EQ(piece.x, 18 + 62 * col);
+            EXPECT_EQ(piece.y, 98 + 62 * row);
+            EXPECT_EQ(piece.size, 62);
+            EXPECT_EQ(piece.pBoard, &game->board);
+            EXPECT_TRUE(graphics::IsLoaded(piece.pImage));
+            images.insert(piece.pImage);
+            const Block* pBlock = game->board.GetBlock(row, col);
+            EXPECT_EQ(pBlock->side, s.side);
+            EXPECT_EQ(pBlock->pieceIndex, i);
+        }
+    }
+    // Each piece owns its own picture, pawns of one file included.
+    EXPECT_EQ(images.size(), 32u);
+    for (int r = 2; r <= 5; ++r) {
+        for (int c = 0; c < 8; ++c) {
+            EXPECT_EQ(game->board.GetBlock(r, c)->side, SideNone);
+            EXPECT_EQ(game->board.GetBlock(r, c)->pieceIndex, -1);
+        }
+    }
+    EXPECT_EQ(game->pSelectedBlock, nullptr);
+    ExpectConsistent(*game);
+}
+
+TEST(StartingPosition, KingsAndQueensStandWhereTheBoardShowsThem) {
+    auto game = MakeStartedGame();
+    const Block* pBlackKing = game->board.GetBlock(0, 3);
+    EXPECT_EQ(pBlackKing->side, SideBlack);
+    EXPECT_EQ(pBlackKing->pieceIndex, 11);
+    EXPECT_EQ(game->blackPieces[11].kind, KindKing);
+    EXPECT_EQ(game->blackPieces[11].x, 204);
+    EXPECT_EQ(game->blackPieces[11].y, 98);
+    const Block* pWhiteQueen = game->board.GetBlock(7, 4);
+    EXPECT_EQ(pWhiteQueen->side, SideWhite);
+    EXPECT_EQ(pWhiteQueen->pieceIndex, 12);
+    EXPECT_EQ(game->whitePieces[12].kind, KindQueen);
+    EXPECT_EQ(game->whitePieces[12].x, 266);
+    EXPECT_EQ(game->whitePieces[12].y, 532);
+}
+
+TEST(StartingPosition, MissingPiecePictureIsSilentAndThePieceStillPlays) {
+    PictureFolder folder({L"Queen White.png"});
+    MessageBoxWatcher watcher;
+    HiddenWindow window;
+    g_hMainWnd = window.Handle();
+    auto game = MakeStartedGame();
+
+    EXPECT_TRUE(watcher.Seen().empty());
+    const Piece& queen = game->whitePieces[12];
+    EXPECT_FALSE(graphics::IsLoaded(queen.pImage));
+    EXPECT_TRUE(graphics::IsLoaded(game->whitePieces[11].pImage));
+    EXPECT_EQ(game->board.GetBlock(7, 4)->pieceIndex, 12);
+
+    game->OnLButtonDown(CentreX(4), CentreY(7));
+    EXPECT_EQ(game->pSelectedBlock, game->board.GetBlock(7, 4));
+    game->OnLButtonDown(CentreX(4), CentreY(4));
+    EXPECT_EQ(queen.row, 4);
+    EXPECT_EQ(game->board.GetBlock(4, 4)->side, SideWhite);
+    ExpectConsistent(*game);
+    g_hMainWnd = nullptr;
+}
+
+TEST(PieceInit, WithoutABoardChangesNothing) {
+    Board board;
+    board.Init(L".\\ChessBoard2.bmp", 0, 80, 537, 537);
+    Piece piece;
+    EXPECT_EQ(piece.Init(nullptr, L".\\Rook.png", SideBlack, KindRook, 0, 0, 8), FALSE);
+    EXPECT_EQ(piece.x, 0);
+    EXPECT_EQ(piece.y, 0);
+    EXPECT_EQ(piece.size, 0);
+    EXPECT_EQ(piece.pBoard, nullptr);
+    EXPECT_EQ(piece.pImage, nullptr);
+    EXPECT_EQ(board.GetBlock(0, 0)->side, SideNone);
+    EXPECT_EQ(board.GetBlock(0, 0)->pieceIndex, -1);
+
+    EXPECT_EQ(piece.Init(&board, L".\\Rook.png", SideBlack, KindRook, 0, 0, 8), TRUE);
+    EXPECT_EQ(board.GetBlock(0, 0)->side, SideBlack);
+    EXPECT_EQ(board.GetBlock(0, 0)->pieceIndex, 8);
+}
+
+// ---- Piece::MoveTo ----
+
+TEST(PieceMoveTo, MovesThePieceAndBothBlocksButNoSelection) {
+    auto game = MakeStartedGame();
+    game->board.GetBlock(3, 0)->selected = 1;  // flags are the caller's business
+    game->pSelectedBlock = game->board.GetBlock(3, 0);
+
+    game->blackPieces[0].MoveTo(0, SideBlack, 3, 0);
+
+    const Piece& pawn = game->blackPieces[0];
+    EXPECT_EQ(pawn.row, 3);
+    EXPECT_EQ(pawn.col, 0);
+    EXPECT_EQ(pawn.x, 18);
+    EXPECT_EQ(pawn.y, 284);
+    EXPECT_EQ(pawn.size, 62);
+    EXPECT_EQ(game->board.GetBlock(1, 0)->side, SideNone);
+    EXPECT_EQ(game->board.GetBlock(1, 0)->pieceIndex, -1);
+    EXPECT_EQ(game->board.GetBlock(3, 0)->side, SideBlack);
+    EXPECT_EQ(game->board.GetBlock(3, 0)->pieceIndex, 0);
+    EXPECT_EQ(game->board.GetBlock(3, 0)->selected, 1);
+    EXPECT_EQ(game->board.GetBlock(1, 0)->selected, 0);
+}
+
+#ifdef NDEBUG
+TEST(PieceMoveTo, OntoItsOwnBlockKeepsThePieceOnTheGrid) {
+    auto game = MakeStartedGame();
+    game->whitePieces[3].MoveTo(3, SideWhite, 6, 3);
+    EXPECT_EQ(game->whitePieces[3].row, 6);
+    EXPECT_EQ(game->board.GetBlock(6, 3)->side, SideWhite);
+    EXPECT_EQ(game->board.GetBlock(6, 3)->pieceIndex, 3);
+    ExpectConsistent(*game);
+}
+#endif
+
+// ---- Selection and movement ----
+
+struct Press {
+    int x;
+    int y;
+};
+
+Press On(int row, int col) { return {CentreX(col), CentreY(row)}; }
+
+struct SelectionCase {
+    const char* name;
+    std::vector<Press> before;  // presses that set up the state
+    Press press;
+    Cell selectedAfter;
+    Cell movedFrom;  // NONE when nothing moves
+    Cell movedTo;
+    bool repaint;
+};
+
+void PrintTo(const SelectionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Selection : public ::testing::TestWithParam<SelectionCase> {};
+
+TEST_P(Selection, PressGivesTheExpectedState) {
+    const SelectionCase& param = GetParam();
+    HiddenWindow window;
+    g_hMainWnd = window.Handle();
+    auto game = MakeStartedGame();
+    for (const Press& p : param.before) {
+        game->OnLButtonDown(p.x, p.y);
+    }
+    int fromSide = SideNone;
+    int fromIndex = -1;
+    if (param.movedFrom.row >= 0) {
+        fromSide = game->board.GetBlock(param.movedFrom.row, param.movedFrom.col)->side;
+        fromIndex = game->board.GetBlock(param.movedFrom.row, param.movedFrom.col)->pieceIndex;
+    }
+    Block before[8][8];
+    std::copy(&game->board.blocks[0][0], &game->board.blocks[0][0] + 64, &before[0][0]);
+    window.TakeRepaintRequest();
+
+    game->OnLButtonDown(param.press.x, param.press.y);
+
+    EXPECT_EQ(window.TakeRepaintRequest(), param.repaint);
+    Cell selected = SelectedCell(*game);
+    EXPECT_EQ(selected.row, param.selectedAfter.row);
+    EXPECT_EQ(selected.col, param.selectedAfter.col);
+    for (int r = 0; r < 8; ++r) {
+        for (int c = 0; c < 8; ++c) {
+            SCOPED_TRACE(::testing::Message() << "block " << r << "," << c);
+            const Block* pBlock = game->board.GetBlock(r, c);
+            int side = before[r][c].side;
+            int index = before[r][c].pieceIndex;
+            if (r == param.movedFrom.row && c == param.movedFrom.col) {
+                side = SideNone;
+                index = -1;
+            } else if (r == param.movedTo.row && c == param.movedTo.col) {
+                side = fromSide;
+                index = fromIndex;
+            }
+            EXPECT_EQ(pBlock->side, side);
+            EXPECT_EQ(pBlock->pieceIndex, index);
+        }
+    }
+    ExpectConsistent(*game);
+    g_hMainWnd = nullptr;
+}
+
+const SelectionCase SELECTION_CASES[] = {
+    {"NothingThenEmpty", {}, On(3, 3), {3, 3}, NONE, NONE, true},
+    {"NothingThenBlackRook", {}, On(0, 0), {0, 0}, NONE, NONE, true},
+    {"NothingThenWhitePawn", {}, On(6, 5), {6, 5}, NONE, NONE, true},
+    {"OccupiedAgainClears", {On(0, 0)}, On(0, 0), NONE, NONE, NONE, true},
+    {"EmptyAgainClears", {On(3, 3)}, On(3, 3), NONE, NONE, NONE, true},
+    {"EmptyThenEmptyMovesSelection", {On(3, 3)}, On(4, 4), {4, 4}, NONE, NONE, true},
+    {"EmptyThenOccupiedSelectsIt", {On(3, 3)}, On(7, 1), {7, 1}, NONE, NONE, true},
+    {"BlackThenEmptyMoves", {On(0, 0)}, On(3, 3), NONE, {0, 0}, {3, 3}, true},
+    {"WhiteThenEmptyMoves", {On(7, 4)}, On(4, 4), NONE, {7, 4}, {4, 4}, true},
+    {"BlackThenWhiteCapturesNothing", {On(0, 0)}, On(7, 0), {7, 0}, NONE, NONE, true},
+    {"WhiteThenBlackCapturesNothing", {On(6, 2)}, On(1, 2), {1, 2}, NONE, NONE, true},
+    {"BlackThenBlackMovesSelection", {On(0, 0)}, On(1, 1), {1, 1}, NONE, NONE, true},
+    {"LeftBlockIsEmptyAfterMove", {On(0, 0), On(3, 3)}, On(0, 0), {0, 0}, NONE, NONE, true},
+    {"MovedPieceMovesAgain", {On(0, 0), On(3, 3), On(3, 3)}, On(5, 7), NONE, {3, 3}, {5, 7},
+     true},
+    // Presses that no block takes change nothing and ask for no repaint.
+    {"AboveTheGrid", {On(0, 0)}, {65, 40}, {0, 0}, NONE, NONE, false},
+    {"RightOfTheGrid", {On(0, 0)}, {530, 300}, {0, 0}, NONE, NONE, false},
+    {"LeftBorder", {}, {17, 300}, NONE, NONE, NONE, false},
+    {"TopBorder", {}, {300, 97}, NONE, NONE, NONE, false},
+    {"PastRightEdge", {}, {514, 300}, NONE, NONE, NONE, false},
+    {"PastBottomEdge", {On(3, 3)}, {300, 594}, {3, 3}, NONE, NONE, false},
+    {"ClientCorner", {}, {0, 0}, NONE, NONE, NONE, false},
+    {"LargestCoordinates", {On(0, 0)}, {65535, 65535}, {0, 0}, NONE, NONE, false},
+    // Squares are half-open: every point of the grid belongs to one block.
+    {"TopLeftPixel", {}, {18, 98}, {0, 0}, NONE, NONE, true},
+    {"BottomRightPixel", {}, {513, 593}, {7, 7}, NONE, NONE, true},
+    {"VerticalLineBelongsToRightBlock", {}, {80, 129}, {0, 1}, NONE, NONE, true},
+    {"LastColumnOfLeftBlock", {}, {79, 129}, {0, 0}, NONE, NONE, true},
+    // On a line between an occupied upper and an empty lower block, only the
+    // lower block takes the press: it is selected and nothing moves.
+    {"HorizontalLineReachesLowerBlockOnly", {}, {49, 222}, {2, 0}, NONE, NONE, true},
+    {"HorizontalLineAfterSelection", {On(1, 0)}, {49, 222}, NONE, {1, 0}, {2, 0}, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Selection, ::testing::ValuesIn(SELECTION_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Selection, ReleaseChangesNothingAndAsksNoRepaint) {
+    HiddenWindow window;
+    g_hMainWnd = window.Handle();
+    auto game = MakeStartedGame();
+    game->OnLButtonDown(CentreX(0), CentreY(0));
+    window.TakeRepaintRequest();
+    for (const Press& p : {On(0, 0), On(3, 3), Press{0, 0}, Press{65535, 65535}}) {
+        game->OnLButtonUp(p.x, p.y);
+        EXPECT_FALSE(window.TakeRepaintRequest());
+        EXPECT_EQ(game->pSelectedBlock, game->board.GetBlock(0, 0));
+        EXPECT_EQ(game->board.GetBlock(0, 0)->side, SideBlack);
+    }
+    g_hMainWnd = nullptr;
+}
+
+TEST(Selection, LongRandomSequenceKeepsTheInvariants) {
+    HiddenWindow window;
+    g_hMainWnd = window.Handle();
+    auto game = MakeStartedGame();
+    std::mt19937 random(20261222);
+    std::uniform_int_distribution<int> onGrid(0, 63);
+    std::uniform_int_distribution<int> anyX(0, 600);
+    std::uniform_int_distribution<int> anyY(0, 700);
+    int moves = 0;
+    for (int i = 0; i < 5000; ++i) {
+        Press p = random() % 8 == 0 ? Press{anyX(random), anyY(random)}
+                                    : On(onGrid(random) / 8, onGrid(random) % 8);
+        const bool hadOccupiedSelection =
+            game->pSelectedBlock != nullptr && game->pSelectedBlock->side != SideNone;
+        game->OnLButtonDown(p.x, p.y);
+        if (hadOccupiedSelection && game->pSelectedBlock == nullptr) {
+            ++moves;
+        }
+        ASSERT_NO_FATAL_FAILURE(ExpectConsistent(*game)) << "after press " << i;
+    }
+    // The sequence must exercise moves, not just selections.
+    EXPECT_GT(moves, 100);
+    g_hMainWnd = nullptr;
+}
+
+// ---- Lifetime ----
+
+TEST(Lifetime, DestroyingAnUnstartedGameReleasesNothing) {
+    auto game = std::make_unique<Game>();
+    EXPECT_EQ(game->board.pImage, nullptr);
+    EXPECT_EQ(game->pSelectedBlock, nullptr);
+    for (const Piece& piece : game->whitePieces) {
+        EXPECT_EQ(piece.pImage, nullptr);
+        EXPECT_EQ(piece.pBoard, nullptr);
+        EXPECT_EQ(piece.size, 0);
+    }
+    game.reset();
+}
+
+// GDI+ keeps a picture's file open while the image lives, so the files can be
+// deleted only once all 33 images are released.
+TEST(Lifetime, DestroyingAStartedGameReleasesEveryPicture) {
+    PictureFolder folder;
+    auto game = MakeStartedGame();
+    game->OnLButtonDown(CentreX(0), CentreY(0));
+    const std::wstring board = folder.Path() + L"\\ChessBoard2.bmp";
+    EXPECT_FALSE(DeleteFileW(board.c_str()));
+
+    game.reset();
+
+    EXPECT_TRUE(DeleteFileW(board.c_str()));
+    for (const std::wstring& name : testing_support::PictureNames()) {
+        std::wstring path = folder.Path() + L"\\" + name;
+        EXPECT_TRUE(DeleteFileW(path.c_str()) || name == L"ChessBoard2.bmp");
+    }
+}
+
+}  // namespace

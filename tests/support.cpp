@@ -1,0 +1,162 @@
+#include "tests/support.h"
+
+#include <gtest/gtest.h>
+
+namespace testing_support {
+
+namespace {
+
+class GraphicsEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { graphics::Start(&token_); }
+
+private:
+    ULONG_PTR token_ = 0;
+};
+
+// GDI+ stays started until the process ends, as in the program: test models
+// may still release pictures during static destruction.
+const auto* const g_graphicsEnvironment =
+    ::testing::AddGlobalTestEnvironment(new GraphicsEnvironment);
+
+std::wstring CurrentDirectory() {
+    wchar_t buffer[MAX_PATH];
+    DWORD length = GetCurrentDirectoryW(MAX_PATH, buffer);
+    return std::wstring(buffer, length);
+}
+
+std::wstring MakeScratchFolder() {
+    wchar_t base[MAX_PATH];
+    GetTempPathW(MAX_PATH, base);
+    static unsigned counter = 0;
+    for (;;) {
+        std::wstring path = std::wstring(base) + L"quendril-test-" +
+                            std::to_wstring(GetCurrentProcessId()) + L"-" +
+                            std::to_wstring(++counter);
+        if (CreateDirectoryW(path.c_str(), nullptr)) {
+            return path;
+        }
+    }
+}
+
+bool IsLeftOut(const std::wstring& name, const std::vector<std::wstring>& leftOut) {
+    for (const std::wstring& other : leftOut) {
+        if (other == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<SeenBox> g_seenBoxes;
+
+std::wstring WindowText(HWND hwnd) {
+    wchar_t buffer[512] = {};
+    GetWindowTextW(hwnd, buffer, 512);
+    return buffer;
+}
+
+BOOL CALLBACK CollectStaticText(HWND child, LPARAM lParam) {
+    wchar_t className[64] = {};
+    GetClassNameW(child, className, 64);
+    if (lstrcmpiW(className, L"Static") == 0) {
+        std::wstring text = WindowText(child);
+        if (!text.empty()) {
+            *reinterpret_cast<std::wstring*>(lParam) += text;
+        }
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK CloseDialog(HWND hwnd, LPARAM) {
+    wchar_t className[64] = {};
+    GetClassNameW(hwnd, className, 64);
+    if (lstrcmpW(className, L"#32770") == 0 && IsWindowVisible(hwnd)) {
+        SeenBox box;
+        box.caption = WindowText(hwnd);
+        EnumChildWindows(hwnd, CollectStaticText, reinterpret_cast<LPARAM>(&box.text));
+        g_seenBoxes.push_back(box);
+        SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    }
+    return TRUE;
+}
+
+void CALLBACK OnWatchTimer(HWND, UINT, UINT_PTR, DWORD) {
+    EnumThreadWindows(GetCurrentThreadId(), CloseDialog, 0);
+}
+
+LRESULT CALLBACK PlainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+const std::vector<std::wstring>& PictureNames() {
+    static const std::vector<std::wstring> names = {
+        L"ChessBoard2.bmp", L"Pawn.png",         L"Knight.png",         L"Bishop.png",
+        L"Rook.png",        L"Queen.png",        L"King.png",           L"Pawn White.png",
+        L"Knight White.png", L"Bishop White.png", L"Rook White.png",    L"Queen White.png",
+        L"King White.png",
+    };
+    return names;
+}
+
+PictureFolder::PictureFolder(const std::vector<std::wstring>& leftOut)
+    : previous_(CurrentDirectory()), path_(MakeScratchFolder()) {
+    for (const std::wstring& name : PictureNames()) {
+        if (!IsLeftOut(name, leftOut)) {
+            std::wstring from = previous_ + L"\\" + name;
+            std::wstring to = path_ + L"\\" + name;
+            CopyFileW(from.c_str(), to.c_str(), FALSE);
+        }
+    }
+    SetCurrentDirectoryW(path_.c_str());
+}
+
+PictureFolder::~PictureFolder() {
+    SetCurrentDirectoryW(previous_.c_str());
+    for (const std::wstring& name : PictureNames()) {
+        DeleteFileW((path_ + L"\\" + name).c_str());
+    }
+    RemoveDirectoryW(path_.c_str());
+}
+
+MessageBoxWatcher::MessageBoxWatcher() : timer_(SetTimer(nullptr, 0, 20, OnWatchTimer)) {
+    g_seenBoxes.clear();
+}
+
+MessageBoxWatcher::~MessageBoxWatcher() {
+    KillTimer(nullptr, timer_);
+}
+
+const std::vector<SeenBox>& MessageBoxWatcher::Seen() const {
+    return g_seenBoxes;
+}
+
+HiddenWindow::HiddenWindow() {
+    WNDCLASSEXW wcex = {};
+    wcex.cbSize = sizeof(wcex);
+    wcex.lpfnWndProc = PlainWindowProc;
+    wcex.hInstance = GetModuleHandleW(nullptr);
+    wcex.lpszClassName = L"QuendrilTestWindow";
+    RegisterClassExW(&wcex);
+    hwnd_ = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, wcex.lpszClassName, L"test",
+                            WS_POPUP, -4000, -4000, 552, 674, nullptr, nullptr, wcex.hInstance,
+                            nullptr);
+    // A window that is not shown keeps no update region, so it is shown off
+    // the screen, where nobody sees it and it takes no focus.
+    ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
+    ValidateRect(hwnd_, nullptr);
+}
+
+HiddenWindow::~HiddenWindow() {
+    DestroyWindow(hwnd_);
+}
+
+bool HiddenWindow::TakeRepaintRequest() {
+    bool requested = GetUpdateRect(hwnd_, nullptr, FALSE) != FALSE;
+    ValidateRect(hwnd_, nullptr);
+    return requested;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,69 @@
+#pragma once
+// Shared fixtures for the tests: GDI+ started once per test program, a
+// scratch folder with chosen pictures, and a watcher that answers message
+// boxes so that no test waits for a person.
+#include <string>
+#include <vector>
+
+#include "render/graphics.h"
+
+namespace testing_support {
+
+// The 13 picture files the program loads from its working directory.
+const std::vector<std::wstring>& PictureNames();
+
+// A fresh folder below the temp directory, made current while the object lives,
+// holding copies of the pictures in the starting folder except those left out.
+class PictureFolder {
+public:
+    explicit PictureFolder(const std::vector<std::wstring>& leftOut = {});
+    ~PictureFolder();
+    PictureFolder(const PictureFolder&) = delete;
+    PictureFolder& operator=(const PictureFolder&) = delete;
+
+    const std::wstring& Path() const { return path_; }
+
+private:
+    std::wstring previous_;
+    std::wstring path_;
+};
+
+// A message box seen on this thread: its caption and its text.
+struct SeenBox {
+    std::wstring caption;
+    std::wstring text;
+};
+
+// While it lives, every message box that this thread opens is read and
+// closed with OK by a thread timer, which the box's own modal loop runs.
+class MessageBoxWatcher {
+public:
+    MessageBoxWatcher();
+    ~MessageBoxWatcher();
+    MessageBoxWatcher(const MessageBoxWatcher&) = delete;
+    MessageBoxWatcher& operator=(const MessageBoxWatcher&) = delete;
+
+    const std::vector<SeenBox>& Seen() const;
+
+private:
+    UINT_PTR timer_;
+};
+
+// A top-level window out of sight whose procedure paints nothing, so the
+// model's repaint requests stay in its update region until they are taken.
+class HiddenWindow {
+public:
+    HiddenWindow();
+    ~HiddenWindow();
+    HiddenWindow(const HiddenWindow&) = delete;
+    HiddenWindow& operator=(const HiddenWindow&) = delete;
+
+    HWND Handle() const { return hwnd_; }
+    // True when something asked for a repaint since the last call; clears it.
+    bool TakeRepaintRequest();
+
+private:
+    HWND hwnd_;
+};
+
+}  // namespace testing_support

@@ -1,0 +1,382 @@
+#!/usr/bin/python3
+"""Draws Quendril's pictures: the board, the twelve figures and the icon.
+
+Everything is built from polygons, curves and ellipses with Pillow, so the
+program ships only artwork it drew itself.  The output is deterministic:
+running this twice yields byte-identical files.
+
+Usage: make_pictures.py [output-root]   (default: the repository root)
+"""
+
+import math
+import os
+import struct
+import sys
+
+from PIL import Image, ImageDraw
+
+SQUARE = 62                   # board square and figure size in pixels
+SS = 8                        # supersampling factor for smooth edges
+BOARD_SIZE = 537
+GRID_LEFT = 18                # grid origin; the frame is 18 px left/top, 23 px right/bottom
+
+LIGHT = (236, 220, 186)       # cream
+DARK = (168, 124, 88)         # muted walnut brown
+FRAME = (86, 54, 34)          # dark wood
+FRAME_EDGE = (46, 28, 18)     # thin line where the frame meets the squares
+
+EDGE_W = 1.35                 # figure outline width in final pixels
+
+# Fill gradients (left, right) and line colours for the two sets.
+WHITE_SET = dict(fill=((255, 253, 246), (214, 206, 190)),
+                 edge=(34, 30, 28), detail=(34, 30, 28))
+BLACK_SET = dict(fill=((92, 88, 86), (30, 28, 28)),
+                 edge=(10, 9, 9), detail=(176, 170, 160), inner=(150, 144, 136))
+INNER_W = 0.55                # black figures get a faint light rim inside each outline
+
+
+# ---------------------------------------------------------------- geometry
+
+def cubic(p0, c1, c2, p1, n=20):
+    """Points along a cubic curve, excluding p0."""
+    out = []
+    for i in range(1, n + 1):
+        t = i / n
+        u = 1 - t
+        out.append((u * u * u * p0[0] + 3 * u * u * t * c1[0] + 3 * u * t * t * c2[0] + t * t * t * p1[0],
+                    u * u * u * p0[1] + 3 * u * u * t * c1[1] + 3 * u * t * t * c2[1] + t * t * t * p1[1]))
+    return out
+
+
+def path(start, *steps):
+    """Outline from a start point; a step is a point (straight line) or a
+    triple (control 1, control 2, end) for a cubic curve."""
+    pts = [start]
+    for s in steps:
+        if isinstance(s[0], tuple):
+            pts += cubic(pts[-1], *s)
+        else:
+            pts.append(s)
+    return pts
+
+
+def mirror(half, cx=31.0):
+    """Closes a left-half outline (top to bottom) into a symmetric one."""
+    right = [(2 * cx - x, y) for x, y in reversed(half)]
+    return half + right
+
+
+# ---------------------------------------------------------------- drawing
+
+class Figure:
+    """A supersampled RGBA canvas in 62-unit coordinates.  Parts are painted
+    back to front; each part gets its own outline so overlapping parts stay
+    visibly separated."""
+
+    def __init__(self, colours, size=SQUARE, edge_w=EDGE_W):
+        self.size = size
+        self.c = colours
+        self.edge_w = edge_w
+        n = size * SS
+        self.im = Image.new("RGBA", (n, n), (0, 0, 0, 0))
+        self.draw = ImageDraw.Draw(self.im)
+        # Horizontal gradient so figures look lit from the left.
+        (l, r) = colours["fill"]
+        row = Image.new("RGBA", (n, 1))
+        for x in range(n):
+            t = min(1.0, max(0.0, (x / n - 0.25) / 0.6))
+            row.putpixel((x, 0), tuple(round(l[i] + (r[i] - l[i]) * t) for i in range(3)) + (255,))
+        self.shade = row.resize((n, n), Image.Resampling.NEAREST)
+
+    @staticmethod
+    def _s(pts):
+        return [(x * SS, y * SS) for x, y in pts]
+
+    def _fill(self, paint):
+        mask = Image.new("L", self.im.size, 0)
+        paint(ImageDraw.Draw(mask))
+        self.im.paste(self.shade, (0, 0), mask)
+
+    def _fat_line(self, draw, pts, width, colour, closed):
+        w = width * SS
+        p = self._s(pts)
+        if closed:
+            p = p + p[:2]
+        draw.line(p, fill=colour, width=max(1, round(w)), joint="curve")
+        r = w / 2
+        for x, y in (p[0], p[-1]):
+            draw.ellipse((x - r, y - r, x + r, y + r), fill=colour)
+
+    def poly(self, pts):
+        edge = self.c["edge"]
+        self.draw.polygon(self._s(pts), fill=edge)
+        self._fat_line(self.draw, pts, 2 * self.edge_w, edge, True)
+        self._fill(lambda d: d.polygon(self._s(pts), fill=255))
+        if "inner" in self.c:
+            self._fat_line(self.draw, pts, INNER_W, self.c["inner"], True)
+
+    def ellipse(self, cx, cy, rx, ry=None):
+        ry = rx if ry is None else ry
+        e = self.edge_w
+        self.draw.ellipse([(cx - rx - e) * SS, (cy - ry - e) * SS, (cx + rx + e) * SS, (cy + ry + e) * SS],
+                          fill=self.c["edge"])
+        box = [(cx - rx) * SS, (cy - ry) * SS, (cx + rx) * SS, (cy + ry) * SS]
+        self._fill(lambda d: d.ellipse(box, fill=255))
+        if "inner" in self.c:
+            self.draw.ellipse(box, outline=self.c["inner"], width=round(INNER_W * SS / 2))
+
+    def rounded(self, x0, y0, x1, y1, r):
+        e = self.edge_w
+        self.draw.rounded_rectangle([(x0 - e) * SS, (y0 - e) * SS, (x1 + e) * SS, (y1 + e) * SS],
+                                    radius=(r + e) * SS, fill=self.c["edge"])
+        box = [x0 * SS, y0 * SS, x1 * SS, y1 * SS]
+        self._fill(lambda d: d.rounded_rectangle(box, radius=r * SS, fill=255))
+        if "inner" in self.c:
+            self.draw.rounded_rectangle(box, radius=r * SS, outline=self.c["inner"], width=round(INNER_W * SS / 2))
+
+    def stroke(self, pts, width=1.1, colour=None):
+        self._fat_line(self.draw, pts, width, colour or self.c["detail"], False)
+
+    def dot(self, cx, cy, r, colour=None):
+        self.draw.ellipse([(cx - r) * SS, (cy - r) * SS, (cx + r) * SS, (cy + r) * SS],
+                          fill=colour or self.c["detail"])
+
+    def result(self):
+        # An exact 8x box average is plain coverage antialiasing: no ringing,
+        # so everything outside the figure stays at alpha 0.
+        return self.im.resize((self.size, self.size), Image.Resampling.BOX)
+
+
+# ---------------------------------------------------------------- figures
+
+def base(f, x0=12, x1=50):
+    """Shared pedestal: a ring above a wide, rounded foot."""
+    f.rounded(x0 + 4, 45.5, x1 - 4, 50, 1.5)
+    f.rounded(x0, 49.5, x1, 55.5, 2.2)
+
+
+def pawn(f):
+    body = mirror(path((27.5, 30), ((26.5, 38), (22, 43), (18, 47.5))))
+    f.poly(body)
+    f.ellipse(31, 20.5, 7.6)
+    f.rounded(21.5, 28.5, 40.5, 32.0, 1.6)
+    base(f, 14, 48)
+
+
+def rook(f):
+    # Tower body, slightly tapered towards the top.
+    f.poly([(20.5, 19), (41.5, 19), (43, 45), (19, 45)])
+    # Battlements: a wide top with three merlons.
+    top = [(15.5, 21), (15.5, 8), (21.5, 8), (21.5, 12.5), (27.5, 12.5), (27.5, 8),
+           (34.5, 8), (34.5, 12.5), (40.5, 12.5), (40.5, 8), (46.5, 8), (46.5, 21)]
+    f.poly(top)
+    f.stroke([(17.5, 17.5), (44.5, 17.5)], 1.0)
+    f.stroke([(20.5, 41.5), (41.5, 41.5)], 1.0)
+    base(f, 13, 49)
+
+
+def knight(f):
+    head = path(
+        (15.5, 47),                              # chest at the base
+        ((14, 41), (18.5, 38), (23, 34.5)),      # chest up to the throat
+        ((20, 34.5), (16.5, 35.5), (13.5, 36)),  # underside of the jaw
+        ((11, 36.5), (8.5, 35), (8.5, 32.5)),    # chin
+        ((8.5, 30), (10, 28), (12.5, 26)),       # muzzle
+        ((17, 21.5), (21, 15.5), (26, 11)),      # nose bridge and forehead
+        (27.5, 5.6),                             # front ear tip
+        (31.5, 9.2),
+        (35.5, 5.9),                             # back ear tip
+        ((36.5, 7), (37, 8.5), (37.5, 9.5)),
+        ((46, 14), (51, 25), (49.5, 47)),        # mane and back of the neck
+    )
+    f.poly(head)
+    # Mane as a curved line just inside the back edge.
+    f.stroke(path((38, 12.5), ((44, 17), (47.5, 26), (46.5, 43))), 1.0)
+    f.dot(22.5, 17.5, 1.5)                      # eye
+    f.dot(11.8, 30.5, 1.0)                      # nostril
+    f.stroke([(9.3, 34.0), (13.0, 33.2)], 0.9)  # mouth
+    base(f, 12, 50)
+
+
+def bishop(f):
+    stem = mirror(path((25.5, 38), ((25, 41), (22, 44), (19.5, 47))))
+    f.poly(stem)
+    mitre = mirror(path((31, 12.5), ((24, 16.5), (19, 22), (19.5, 29)),
+                        ((20, 34), (24, 36.5), (25, 37.5))))
+    f.poly(mitre)
+    f.ellipse(31, 9.6, 3.2)
+    f.rounded(21, 36.5, 41, 40.5, 1.8)
+    # The mitre's slit.
+    f.stroke([(35.2, 18.5), (28.3, 28.0)], 1.6)
+    base(f, 13, 49)
+
+
+def crown_points(f, tips, valleys, x_low, y_low):
+    """A zig-zag crown from tips and valleys, closed through a narrow waist."""
+    pts = [(x_low, y_low)]
+    for i, t in enumerate(tips):
+        pts.append(t)
+        if i < len(valleys):
+            pts.append(valleys[i])
+    pts.append((62 - x_low, y_low))
+    f.poly(pts)
+
+
+def queen(f):
+    tips = [(10.5, 17), (19.5, 13), (31, 10.5), (42.5, 13), (51.5, 17)]
+    valleys = [(17.5, 30), (25.5, 27.5), (36.5, 27.5), (44.5, 30)]
+    crown_points(f, tips, valleys, 19.5, 41)
+    for x, y in tips:
+        f.ellipse(x, y - 1.5, 2.6)
+    f.stroke([(17.5, 36.5), (44.5, 36.5)], 1.0)
+    f.rounded(18.5, 38.5, 43.5, 42.5, 1.8)
+    base(f, 12, 50)
+
+
+def king(f):
+    # Cross first so the crown overlaps its foot.
+    f.rounded(29, 6.0, 33, 17.0, 0.6)
+    f.rounded(25, 8.4, 37, 12.0, 0.6)
+    f.ellipse(31, 18.6, 3.0, 2.3)
+    body = mirror(path(
+        (31, 23),
+        ((27, 18.5), (19, 16.5), (14, 19.5)),   # left arch
+        ((9.5, 23), (10, 28.5), (13, 32)),
+        ((16, 34.5), (18.5, 38), (19.5, 41)),
+    ))
+    f.poly(body)
+    f.stroke(path((31, 23.5), ((30.5, 29), (31, 33), (31, 37))), 1.0)
+    f.stroke([(17.0, 36.8), (45.0, 36.8)], 1.0)
+    f.rounded(18.5, 38.5, 43.5, 42.5, 1.8)
+    base(f, 12, 50)
+
+
+FIGURES = [("Pawn", pawn), ("Knight", knight), ("Bishop", bishop),
+           ("Rook", rook), ("Queen", queen), ("King", king)]
+
+
+def draw_figure(fn, colours, size=SQUARE, edge_w=EDGE_W):
+    f = Figure(colours, size, edge_w)
+    fn(f)
+    return f.result()
+
+
+# ---------------------------------------------------------------- board
+
+def wood(x, y, along_x):
+    """Deterministic wood-grain tone around FRAME; grain follows the board edge."""
+    a, b = (x, y) if along_x else (y, x)
+    ring = math.sin(b * 0.9 + 2.2 * math.sin(a * 0.021 + b * 0.05) + 0.6 * math.sin(a * 0.13))
+    fine = math.sin(b * 3.1 + a * 0.04)
+    k = 0.09 * ring + 0.03 * fine
+    return tuple(max(0, min(255, round(c * (1 + k)))) for c in FRAME)
+
+
+def make_board():
+    im = Image.new("RGB", (BOARD_SIZE, BOARD_SIZE))
+    px = im.load()
+    grid_end = GRID_LEFT + 8 * SQUARE          # first pixel after the grid (514)
+    for y in range(BOARD_SIZE):
+        for x in range(BOARD_SIZE):
+            # Which frame strip a pixel belongs to: mitred at the corners.
+            d_left, d_right = GRID_LEFT - x, x - (grid_end - 1)
+            d_top, d_bottom = GRID_LEFT - y, y - (grid_end - 1)
+            horiz = max(d_top, d_bottom) >= max(d_left, d_right)
+            px[x, y] = wood(x, y, horiz)
+    d = ImageDraw.Draw(im)
+    # A dark hairline just outside the squares to seat the grid in the frame.
+    d.rectangle([GRID_LEFT - 1, GRID_LEFT - 1, grid_end, grid_end], outline=FRAME_EDGE)
+    d.rectangle([0, 0, BOARD_SIZE - 1, BOARD_SIZE - 1], outline=FRAME_EDGE)
+    for r in range(8):
+        for c in range(8):
+            x0, y0 = GRID_LEFT + c * SQUARE, GRID_LEFT + r * SQUARE
+            d.rectangle([x0, y0, x0 + SQUARE - 1, y0 + SQUARE - 1], fill=LIGHT if (r + c) % 2 == 0 else DARK)
+    return im
+
+
+# ---------------------------------------------------------------- icon
+
+def icon_picture():
+    """32x32 RGBA: a 4x4 board with rounded corners and a white knight on it."""
+    n = 32 * SS
+    im = Image.new("RGBA", (n, n), (0, 0, 0, 0))
+    d = ImageDraw.Draw(im)
+    d.rounded_rectangle([0, 0, n - 1, n - 1], radius=4 * SS, fill=FRAME + (255,))
+    for r in range(4):
+        for c in range(4):
+            x0, y0 = (2 + c * 7) * SS, (2 + r * 7) * SS
+            d.rectangle([x0, y0, x0 + 7 * SS - 1, y0 + 7 * SS - 1], fill=(LIGHT if (r + c) % 2 == 0 else DARK) + (255,))
+    im = im.resize((32, 32), Image.Resampling.BOX)
+    # Drawn with a heavier outline so it survives the shrink to 26 px.
+    knight_im = draw_figure(knight, WHITE_SET, 62, 3.0).resize((26, 26), Image.Resampling.LANCZOS)
+    im.alpha_composite(knight_im, (3, 3))
+    return im
+
+
+def ico_image(rgba, bpp):
+    """One classic icon image: BITMAPINFOHEADER, palette, XOR bitmap, AND mask."""
+    w, h = rgba.size
+    colours = 1 << bpp
+    opaque = [rgba.getpixel((x, y))[3] >= 128 for y in range(h) for x in range(w)]
+    rgb = Image.new("RGB", (w, h), (0, 0, 0))
+    rgb.paste(rgba.convert("RGB"), (0, 0), rgba.getchannel("A").point(lambda a: 255 if a >= 128 else 0))
+    # Index 0 is reserved for black, used by transparent pixels.
+    q = rgb.quantize(colors=colours - 1, method=Image.Quantize.MEDIANCUT, dither=Image.Dither.NONE)
+    pal = q.getpalette()[:3 * (colours - 1)]
+    pal += [0] * (3 * (colours - 1) - len(pal))
+    palette = [(0, 0, 0)] + [tuple(pal[i:i + 3]) for i in range(0, len(pal), 3)]
+    idx = [(q.getpixel((x, y)) + 1) if opaque[y * w + x] else 0 for y in range(h) for x in range(w)]
+
+    def rows(bits_per, values):
+        out = b""
+        for y in reversed(range(h)):                   # bottom-up
+            acc, nbits, row = 0, 0, bytearray()
+            for x in range(w):
+                acc = (acc << bits_per) | values(x, y)
+                nbits += bits_per
+                if nbits == 8:
+                    row.append(acc)
+                    acc, nbits = 0, 0
+            while len(row) % 4:
+                row.append(0)
+            out += bytes(row)
+        return out
+
+    xor = rows(bpp, lambda x, y: idx[y * w + x])
+    and_mask = rows(1, lambda x, y: 0 if opaque[y * w + x] else 1)
+    header = struct.pack("<IiiHHIIiiII", 40, w, 2 * h, 1, bpp, 0, len(xor) + len(and_mask), 0, 0, colours, 0)
+    pal_bytes = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in palette)
+    return header + pal_bytes + xor + and_mask
+
+
+def make_icon(rgba):
+    images = [(4, ico_image(rgba, 4)), (8, ico_image(rgba, 8))]
+    out = struct.pack("<HHH", 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    for bpp, data in images:
+        colour_count = (1 << bpp) if bpp < 8 else 0    # 0 means 256 in an icon directory
+        out += struct.pack("<BBBBHHII", 32, 32, colour_count, 0, 1, bpp, len(data), offset)
+        offset += len(data)
+    return out + b"".join(data for _, data in images)
+
+
+# ---------------------------------------------------------------- main
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    assets = os.path.join(root, "assets")
+    resources = os.path.join(root, "resources")
+    os.makedirs(assets, exist_ok=True)
+    os.makedirs(resources, exist_ok=True)
+
+    make_board().save(os.path.join(assets, "ChessBoard2.bmp"), "BMP")
+    for name, fn in FIGURES:
+        for suffix, colours in (("", BLACK_SET), (" White", WHITE_SET)):
+            draw_figure(fn, colours).save(os.path.join(assets, name + suffix + ".png"), "PNG",
+                                          optimize=False, compress_level=9)
+    with open(os.path.join(resources, "quendril.ico"), "wb") as fh:
+        fh.write(make_icon(icon_picture()))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Runs a command with a ready Wine: its own prefix, one persistent wineserver
+# (a cold Wine start costs seconds, a warm one milliseconds) and an X display,
+# a virtual one (Xvfb) when there is none. Everything started here is stopped
+# when the command ends.
+#   tools/with-wine.sh BUILD_DIR COMMAND [ARGS...]
+set -euo pipefail
+
+build_dir=$(cd "$1" && pwd)
+shift
+
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEPREFIX=${WINEPREFIX:-$build_dir/wineprefix}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+
+xvfb_pid=""
+cleanup() {
+  wineserver -k >/dev/null 2>&1 || true
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" >/dev/null 2>&1 || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+}
+trap cleanup EXIT
+
+start_xvfb() {
+  local n
+  for n in $(seq 90 140); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 1 100); do
+      [ -e "/tmp/.X11-unix/X$n" ] && { export DISPLAY=":$n"; return 0; }
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.05
+    done
+  done
+  echo "with-wine: could not start Xvfb" >&2
+  return 1
+}
+
+if [ -z "${DISPLAY:-}" ] || [ -n "${QUENDRIL_XVFB:-}" ]; then
+  start_xvfb
+fi
+
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "with-wine: creating the Wine prefix $WINEPREFIX" >&2
+  wineboot -i >/dev/null 2>&1
+  wineserver -w
+fi
+wineserver -p >/dev/null 2>&1
+# The first process in a prefix pays for loading; the tests should not.
+wine cmd /c exit >/dev/null 2>&1 || true
+
+"$@"

@@ -1,0 +1,304 @@
+// Draws the scene the way the paint does, through a Gdiplus::Graphics on a
+// memory device context, and reads the pixels back.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "model/game.h"
+#include "tests/support.h"
+
+using testing_support::MessageBoxWatcher;
+using testing_support::PictureFolder;
+
+namespace {
+
+constexpr uint32_t LAVENDER = 0xFFE8E3F4;
+constexpr uint32_t GREEN = 0xFF1E9943;
+constexpr uint32_t RED = 0xFFFF0000;
+constexpr uint32_t YELLOW = 0xFFFFFF00;
+// What a surface holds where nothing was drawn.
+constexpr uint32_t UNTOUCHED = 0xFF010203;
+
+// The client area of the fixed-size window: its outer size less the frame,
+// the caption and the menu bar, as the platform measures them.
+SIZE MainClientSize() {
+    RECT frame = {0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, TRUE, 0);
+    return {552 - (frame.right - frame.left), 674 - (frame.bottom - frame.top)};
+}
+
+class Surface {
+public:
+    Surface(int width, int height) : width_(width), height_(height) {
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;  // top-down rows
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        hdc_ = CreateCompatibleDC(nullptr);
+        void* pBits = nullptr;
+        bitmap_ = CreateDIBSection(hdc_, &info, DIB_RGB_COLORS, &pBits, nullptr, 0);
+        pixels_ = static_cast<uint32_t*>(pBits);
+        previous_ = SelectObject(hdc_, bitmap_);
+        std::fill(pixels_, pixels_ + width * height, UNTOUCHED);
+    }
+    ~Surface() {
+        SelectObject(hdc_, previous_);
+        DeleteDC(hdc_);
+        DeleteObject(bitmap_);
+    }
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
+
+    void Draw(Game& game) {
+        Gdiplus::Graphics g(hdc_);
+        game.Draw(g);
+    }
+    // The device bitmap has no alpha channel of its own: report it opaque.
+    uint32_t At(int x, int y) const { return pixels_[y * width_ + x] | 0xFF000000; }
+    std::vector<uint32_t> All() const {
+        return std::vector<uint32_t>(pixels_, pixels_ + width_ * height_);
+    }
+
+private:
+    int width_;
+    int height_;
+    HDC hdc_;
+    HBITMAP bitmap_;
+    HGDIOBJ previous_;
+    uint32_t* pixels_;
+};
+
+std::unique_ptr<Game> StartedGame() {
+    auto game = std::make_unique<Game>();
+    game->Init();
+    return game;
+}
+
+std::vector<uint32_t> Render(Game& game, SIZE size) {
+    Surface surface(size.cx, size.cy);
+    surface.Draw(game);
+    return surface.All();
+}
+
+void Press(Game& game, int row, int col) {
+    game.OnLButtonDown(49 + 62 * col, 129 + 62 * row);
+}
+
+struct Sample {
+    const char* what;
+    int x;
+    int y;
+    uint32_t colour;
+};
+
+void ExpectSamples(const Surface& surface, const std::vector<Sample>& samples) {
+    for (const Sample& s : samples) {
+        EXPECT_EQ(surface.At(s.x, s.y), s.colour)
+            << s.what << " at " << s.x << "," << s.y << std::hex;
+    }
+}
+
+class Scene : public ::testing::Test {
+protected:
+    Scene() : size_(MainClientSize()), game_(StartedGame()) {}
+    void SetUp() override { g_hMainWnd = nullptr; }
+
+    SIZE size_;
+    std::unique_ptr<Game> game_;
+};
+
+TEST_F(Scene, BackgroundPanelAndDiscAreFixed) {
+    Surface surface(size_.cx, size_.cy);
+    surface.Draw(*game_);
+    const int right = size_.cx - 1;
+    const int bottom = size_.cy - 1;
+    ExpectSamples(surface, {
+        {"top-left corner", 0, 0, LAVENDER},
+        {"top-right corner", right, 0, LAVENDER},
+        {"bottom-left corner", 0, bottom, LAVENDER},
+        {"bottom-right corner", right, bottom, LAVENDER},
+        {"right of the board", 545, 300, LAVENDER},
+        {"left of the panel", 18, 40, LAVENDER},
+        {"above the panel", 70, 8, LAVENDER},
+        {"panel top-left", 21, 11, GREEN},
+        {"panel bottom-right", 118, 68, GREEN},
+        {"panel right of disc", 110, 40, GREEN},
+        {"disc centre", 65, 40, RED},
+        // 25 pixels of panel left of the disc, 35 right of it, 10 above and below.
+        {"just inside disc left", 47, 40, RED},
+        {"just outside disc left", 43, 40, GREEN},
+        {"just inside disc right", 83, 40, RED},
+        {"just outside disc right", 87, 40, GREEN},
+        {"just inside disc top", 65, 22, RED},
+        {"just outside disc top", 65, 18, GREEN},
+        {"just inside disc bottom", 65, 58, RED},
+        {"just outside disc bottom", 65, 62, GREEN},
+    });
+}
+
+// The background is a fixed 560 x 674 fill; a larger surface shows where it ends.
+TEST_F(Scene, BackgroundIsAFixedSizeWhateverTheSurface) {
+    Surface large(700, 800);
+    large.Draw(*game_);
+    EXPECT_EQ(large.At(559, 673), LAVENDER);
+    EXPECT_EQ(large.At(560, 300), UNTOUCHED);
+    EXPECT_EQ(large.At(300, 674), UNTOUCHED);
+
+    Surface small(200, 90);
+    small.Draw(*game_);
+    EXPECT_EQ(small.At(65, 40), RED);
+    EXPECT_EQ(small.At(199, 5), LAVENDER);
+    EXPECT_NE(small.At(199, 89), UNTOUCHED);
+}
+
+// A 100 x 100 picture of four colours shows where the board lands and that it is
+// stretched to 537 x 537 whatever its own size.
+TEST(SceneBoard, PictureOfAnySizeIsScaledInto537SquareAt0And80) {
+    PictureFolder folder({L"ChessBoard2.bmp"});
+    const uint32_t quadrants[4] = {0xFF0000C0, 0xFF00C000, 0xFFC00000, 0xFF808080};
+    {
+        Gdiplus::Bitmap source(100, 100, PixelFormat24bppRGB);
+        for (int y = 0; y < 100; ++y) {
+            for (int x = 0; x < 100; ++x) {
+                source.SetPixel(x, y, Gdiplus::Color(quadrants[(y / 50) * 2 + x / 50]));
+            }
+        }
+        CLSID bmp;
+        ASSERT_TRUE(testing_support::FindEncoder(L"image/bmp", &bmp));
+        ASSERT_EQ(source.Save(L"ChessBoard2.bmp", &bmp, nullptr), Gdiplus::Ok);
+    }
+    auto game = StartedGame();
+    Surface surface(MainClientSize().cx, MainClientSize().cy);
+    surface.Draw(*game);
+
+    // Samples in empty rows and in the frame strip, away from the pieces and
+    // the quadrant borders at 268 and 348.
+    ExpectSamples(surface, {
+        {"top-left quadrant", 100, 280, quadrants[0]},
+        {"top-right quadrant", 400, 280, quadrants[1]},
+        {"bottom-left quadrant", 100, 420, quadrants[2]},
+        {"bottom-right quadrant", 400, 420, quadrants[3]},
+        // Scaling blends the outermost source pixels, about 5 pixels here.
+        {"near the top-left corner", 8, 88, quadrants[0]},
+        {"near the bottom-right corner", 528, 608, quadrants[3]},
+        {"near the bottom-left corner", 8, 608, quadrants[2]},
+        {"near the top-right corner", 528, 88, quadrants[1]},
+        {"above the board", 300, 77, LAVENDER},
+        {"right of the board", 540, 300, LAVENDER},
+        {"below the board", 300, 620, LAVENDER},
+    });
+}
+
+TEST_F(Scene, NothingSelectedMeansNoFillAndNoOutline) {
+    Surface surface(size_.cx, size_.cy);
+    surface.Draw(*game_);
+    for (int y = 80; y < 617; ++y) {
+        for (int x = 0; x < 537; ++x) {
+            const uint32_t c = surface.At(x, y);
+            ASSERT_NE(c, YELLOW) << x << "," << y;
+            ASSERT_NE(c, RED) << x << "," << y;
+        }
+    }
+}
+
+// The fill lies under the piece, the outline over it, centred on the edge.
+TEST_F(Scene, SelectedOccupiedBlockGetsFillUnderPieceAndOutlineOver) {
+    const std::vector<uint32_t> before = Render(*game_, size_);
+    Press(*game_, 0, 0);  // the black rook
+    Surface surface(size_.cx, size_.cy);
+    surface.Draw(*game_);
+    ExpectSamples(surface, {
+        {"fill in the rook's transparent corner", 23, 103, YELLOW},
+        {"fill near the bottom-right", 75, 155, YELLOW},
+        {"outline on the top edge", 49, 98, RED},
+        {"outline on the left edge", 18, 129, RED},
+        {"outline on the right edge", 80, 129, RED},
+        {"outline on the bottom edge", 49, 160, RED},
+        {"outline half outside", 49, 97, RED},
+    });
+    const int w = size_.cx;
+    // The figure itself is drawn over the fill: its centre is unchanged.
+    EXPECT_EQ(surface.At(49, 129), before[129 * w + 49] | 0xFF000000);
+    EXPECT_NE(surface.At(49, 129), YELLOW);
+    // The neighbour keeps its look.
+    EXPECT_EQ(surface.At(111, 129), before[129 * w + 111] | 0xFF000000);
+}
+
+TEST_F(Scene, SelectedEmptyBlockGetsOutlineAndNoFill) {
+    const std::vector<uint32_t> before = Render(*game_, size_);
+    Press(*game_, 3, 3);
+    Surface surface(size_.cx, size_.cy);
+    surface.Draw(*game_);
+    const int w = size_.cx;
+    EXPECT_EQ(surface.At(235, 284), RED);
+    EXPECT_EQ(surface.At(204, 315), RED);
+    for (const POINT p : {POINT{210, 290}, POINT{235, 315}, POINT{260, 340}}) {
+        EXPECT_EQ(surface.At(p.x, p.y), before[p.y * w + p.x] | 0xFF000000);
+        EXPECT_NE(surface.At(p.x, p.y), YELLOW);
+    }
+}
+
+TEST_F(Scene, MovedPieceIsDrawnAtItsNewBlock) {
+    const std::vector<uint32_t> start = Render(*game_, size_);
+    Press(*game_, 0, 0);
+    Press(*game_, 3, 3);
+    const std::vector<uint32_t> moved = Render(*game_, size_);
+    const int w = size_.cx;
+    auto block = [w](const std::vector<uint32_t>& px, int row, int col) {
+        std::vector<uint32_t> out;
+        for (int y = 0; y < 62; ++y) {
+            for (int x = 0; x < 62; ++x) {
+                out.push_back(px[(98 + 62 * row + y) * w + 18 + 62 * col + x]);
+            }
+        }
+        return out;
+    };
+    // (0, 0) and (3, 3) are both light squares, so the rook looks the same there,
+    // and (0, 0) now looks like the empty light square (2, 0).
+    EXPECT_EQ(block(moved, 3, 3), block(start, 0, 0));
+    EXPECT_EQ(block(moved, 0, 0), block(start, 2, 0));
+}
+
+TEST(SceneMissingPictures, NoBoardPictureLeavesEverythingElse) {
+    PictureFolder folder({L"ChessBoard2.bmp"});
+    MessageBoxWatcher watcher;
+    auto game = StartedGame();
+    Press(*game, 3, 3);
+    Surface surface(MainClientSize().cx, MainClientSize().cy);
+    surface.Draw(*game);
+    ExpectSamples(surface, {
+        {"where the frame would be", 6, 300, LAVENDER},
+        {"an empty square", 111, 315, LAVENDER},
+        {"the disc", 65, 40, RED},
+        {"the outline", 235, 284, RED},
+    });
+    // The pieces are drawn: the black king's centre is not background.
+    EXPECT_NE(surface.At(235, 129), LAVENDER);
+}
+
+TEST(SceneMissingPictures, NoPiecePictureLeavesOnlyThatPieceOut) {
+    PictureFolder folder({L"Queen White.png"});
+    auto game = StartedGame();
+    Surface surface(MainClientSize().cx, MainClientSize().cy);
+    surface.Draw(*game);
+    // The queen's square (7, 4) now looks like the empty square (5, 4) of the
+    // same colour, while the king beside it is drawn.
+    for (int dy = 0; dy < 62; dy += 5) {
+        for (int dx = 0; dx < 62; dx += 5) {
+            ASSERT_EQ(surface.At(266 + dx, 532 + dy), surface.At(266 + dx, 408 + dy));
+        }
+    }
+    EXPECT_NE(surface.At(235, 563), surface.At(235, 439));
+}
+
+TEST_F(Scene, DrawingTwiceGivesTheSamePicture) {
+    Press(*game_, 6, 2);
+    EXPECT_EQ(Render(*game_, size_), Render(*game_, size_));
+}
+
+}  // namespace

@@ -1,0 +1,525 @@
+#include "tools/driver/driver.h"
+
+#include <objidl.h>
+#include <gdiplus.h>
+#include <psapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+namespace qdriver {
+
+namespace {
+
+// Short enough that a wait ends within a frame of its condition, long enough
+// not to starve the program we are waiting for.
+constexpr DWORD POLL_INTERVAL_MS = 2;
+
+void StartGdiplusOnce() {
+    static ULONG_PTR token = 0;
+    if (token == 0) {
+        Gdiplus::GdiplusStartupInput input;
+        Gdiplus::GdiplusStartup(&token, &input, nullptr);
+    }
+}
+
+bool FindPngEncoder(CLSID* clsid) {
+    UINT count = 0;
+    UINT bytes = 0;
+    Gdiplus::GetImageEncodersSize(&count, &bytes);
+    if (bytes == 0) {
+        return false;
+    }
+    std::vector<BYTE> buffer(bytes);
+    auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
+    Gdiplus::GetImageEncoders(count, bytes, encoders);
+    for (UINT i = 0; i < count; ++i) {
+        if (lstrcmpW(encoders[i].MimeType, L"image/png") == 0) {
+            *clsid = encoders[i].Clsid;
+            return true;
+        }
+    }
+    return false;
+}
+
+void RemoveTree(const std::wstring& path) {
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return;
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(path.c_str());
+        return;
+    }
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &entry);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            std::wstring name = entry.cFileName;
+            if (name != L"." && name != L"..") {
+                RemoveTree(path + L"\\" + name);
+            }
+        } while (FindNextFileW(find, &entry));
+        FindClose(find);
+    }
+    RemoveDirectoryW(path.c_str());
+}
+
+struct WindowSearch {
+    DWORD processId;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectVisibleWindow(HWND window, LPARAM lParam) {
+    auto* search = reinterpret_cast<WindowSearch*>(lParam);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == search->processId && IsWindowVisible(window)) {
+        search->found.push_back(window);
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK CollectChildText(HWND child, LPARAM lParam) {
+    reinterpret_cast<std::vector<std::wstring>*>(lParam)->push_back(WindowTitle(child));
+    return TRUE;
+}
+
+// The size that a Wine virtual desktop of this name gets is read from the
+// registry when Wine's explorer creates it.
+void RegisterVirtualDesktopSize(const std::wstring& name, int width, int height) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\Explorer\\Desktops", 0, nullptr, 0,
+                        KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+        return;
+    }
+    std::wstring size = std::to_wstring(width) + L"x" + std::to_wstring(height);
+    RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(size.c_str()),
+                   static_cast<DWORD>((size.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+}
+
+INPUT MouseInput(DWORD flags, LONG dx = 0, LONG dy = 0) {
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = dx;
+    input.mi.dy = dy;
+    input.mi.dwFlags = flags;
+    return input;
+}
+
+INPUT KeyInput(WORD vk, bool up) {
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = vk;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    return input;
+}
+
+// Absolute coordinates run 0..65535 over the primary screen; rounding up
+// makes the system's own mapping back land on exactly this pixel.
+LONG ToAbsolute(LONG pixel, int extent) {
+    return static_cast<LONG>((static_cast<long long>(pixel) * 65536 + extent - 1) / extent);
+}
+
+void Send(std::vector<INPUT> inputs) {
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+}  // namespace
+
+// ---- Waiting ----
+
+bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs) {
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    for (;;) {
+        if (condition()) {
+            return true;
+        }
+        if (GetTickCount64() >= deadline) {
+            return false;
+        }
+        Sleep(POLL_INTERVAL_MS);
+    }
+}
+
+// ---- The program's folder ----
+
+Folder::Folder(const std::wstring& path) : path_(path) {
+    RemoveTree(path_);
+    CreateDirectoryW(path_.c_str(), nullptr);
+}
+
+Folder::~Folder() {
+    RemoveTree(path_);
+}
+
+std::wstring Folder::PathOf(const std::wstring& name) const {
+    return path_ + L"\\" + name;
+}
+
+void Folder::CopyIn(const std::wstring& sourceFile) {
+    CopyIn(sourceFile, FileName(sourceFile));
+}
+
+void Folder::CopyIn(const std::wstring& sourceFile, const std::wstring& name) {
+    CopyFileW(sourceFile.c_str(), PathOf(name).c_str(), FALSE);
+}
+
+void Folder::Write(const std::wstring& name, const std::string& bytes) {
+    HANDLE file = CreateFileW(PathOf(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+void Folder::MakeDirectory(const std::wstring& name) {
+    CreateDirectoryW(PathOf(name).c_str(), nullptr);
+}
+
+void Folder::Remove(const std::wstring& name) {
+    RemoveTree(PathOf(name));
+}
+
+std::wstring FileName(const std::wstring& path) {
+    size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+std::string ReadFileBytes(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return {};
+    }
+    std::string bytes;
+    char buffer[65536];
+    DWORD read = 0;
+    while (ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read > 0) {
+        bytes.append(buffer, read);
+    }
+    CloseHandle(file);
+    return bytes;
+}
+
+// ---- Where the program's windows live ----
+
+bool RunningUnderWine() {
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+Desktop::Desktop(const std::wstring& name, int width, int height) {
+    if (!RunningUnderWine()) {
+        return;
+    }
+    RegisterVirtualDesktopSize(name, width, height);
+    desktop_ = CreateDesktopW(name.c_str(), nullptr, nullptr, 0, GENERIC_ALL, nullptr);
+    if (desktop_ == nullptr) {
+        return;
+    }
+    previous_ = GetThreadDesktop(GetCurrentThreadId());
+    // This thread must see the same screen and send input to the same
+    // desktop as the programs it starts there.
+    if (!SetThreadDesktop(desktop_)) {
+        CloseDesktop(desktop_);
+        desktop_ = nullptr;
+        return;
+    }
+    startupName_ = L"WinSta0\\" + name;
+}
+
+Desktop::~Desktop() {
+    if (desktop_ != nullptr) {
+        SetThreadDesktop(previous_);
+        CloseDesktop(desktop_);
+    }
+}
+
+// ---- The program ----
+
+Process::Process(const std::wstring& exe, const std::wstring& folder, const Desktop& desktop) {
+    std::wstring commandLine = L"\"" + exe + L"\"";
+    std::wstring desktopName = desktop.StartupName();
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    if (!desktopName.empty()) {
+        startup.lpDesktop = desktopName.data();
+    }
+    PROCESS_INFORMATION info = {};
+    if (CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                       folder.c_str(), &startup, &info)) {
+        CloseHandle(info.hThread);
+        process_ = info.hProcess;
+        id_ = info.dwProcessId;
+    }
+}
+
+Process::~Process() {
+    Kill();
+    if (process_ != nullptr) {
+        CloseHandle(process_);
+    }
+}
+
+bool Process::Running() const {
+    return process_ != nullptr && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT;
+}
+
+bool Process::WaitForExit(DWORD timeoutMs) const {
+    return process_ != nullptr && WaitForSingleObject(process_, timeoutMs) == WAIT_OBJECT_0;
+}
+
+DWORD Process::ExitCode() const {
+    DWORD code = STILL_ACTIVE;
+    if (process_ != nullptr) {
+        GetExitCodeProcess(process_, &code);
+    }
+    return code;
+}
+
+void Process::Kill() {
+    if (Running()) {
+        TerminateProcess(process_, 255);
+        WaitForSingleObject(process_, 10000);
+    }
+}
+
+std::vector<HWND> Process::VisibleWindows() const {
+    WindowSearch search{id_, {}};
+    EnumWindows(CollectVisibleWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND Process::WaitForWindow(const std::wstring& title, DWORD timeoutMs) const {
+    HWND result = nullptr;
+    WaitFor(
+        [&] {
+            for (HWND window : VisibleWindows()) {
+                if (WindowTitle(window) == title) {
+                    result = window;
+                    return true;
+                }
+            }
+            return !Running();
+        },
+        timeoutMs);
+    return result;
+}
+
+SIZE_T Process::PrivateBytes() const {
+    PROCESS_MEMORY_COUNTERS_EX counters = {};
+    counters.cb = sizeof(counters);
+    GetProcessMemoryInfo(process_, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                         sizeof(counters));
+    return counters.PrivateUsage;
+}
+
+SIZE_T Process::WorkingSet() const {
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof(counters);
+    GetProcessMemoryInfo(process_, &counters, sizeof(counters));
+    return counters.WorkingSetSize;
+}
+
+DWORD Process::GdiObjects() const {
+    return GetGuiResources(process_, GR_GDIOBJECTS);
+}
+
+// ---- Windows ----
+
+std::wstring WindowTitle(HWND window) {
+    wchar_t buffer[512] = {};
+    GetWindowTextW(window, buffer, 512);
+    return buffer;
+}
+
+std::wstring WindowClass(HWND window) {
+    wchar_t buffer[256] = {};
+    GetClassNameW(window, buffer, 256);
+    return buffer;
+}
+
+std::vector<std::wstring> ChildTexts(HWND window) {
+    std::vector<std::wstring> texts;
+    EnumChildWindows(window, CollectChildText, reinterpret_cast<LPARAM>(&texts));
+    return texts;
+}
+
+RECT WindowRectOnScreen(HWND window) {
+    RECT rect = {};
+    GetWindowRect(window, &rect);
+    return rect;
+}
+
+RECT ClientRectOnScreen(HWND window) {
+    RECT client = {};
+    GetClientRect(window, &client);
+    POINT origin = {0, 0};
+    ClientToScreen(window, &origin);
+    OffsetRect(&client, origin.x, origin.y);
+    return client;
+}
+
+POINT ClientToScreenPoint(HWND window, int x, int y) {
+    POINT point = {x, y};
+    ClientToScreen(window, &point);
+    return point;
+}
+
+bool Sync(HWND window, DWORD timeoutMs) {
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs, &result) != 0;
+}
+
+// ---- Input ----
+
+void MoveTo(POINT screen) {
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    Send({MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, ToAbsolute(screen.x, width),
+                     ToAbsolute(screen.y, height))});
+}
+
+void Click(POINT screen) {
+    MoveTo(screen);
+    Send({MouseInput(MOUSEEVENTF_LEFTDOWN), MouseInput(MOUSEEVENTF_LEFTUP)});
+}
+
+void ClickClient(HWND window, int x, int y) {
+    Click(ClientToScreenPoint(window, x, y));
+}
+
+void PressKeys(const std::vector<WORD>& virtualKeys) {
+    std::vector<INPUT> inputs;
+    for (WORD vk : virtualKeys) {
+        inputs.push_back(KeyInput(vk, false));
+    }
+    for (auto it = virtualKeys.rbegin(); it != virtualKeys.rend(); ++it) {
+        inputs.push_back(KeyInput(*it, true));
+    }
+    Send(inputs);
+}
+
+// ---- Pixels ----
+
+std::string ToString(const Rgb& c) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "(%d, %d, %d)", c.r, c.g, c.b);
+    return text;
+}
+
+int Distance(const Rgb& a, const Rgb& b) {
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+Capture Capture::Of(const RECT& screenRect) {
+    Capture capture;
+    const int width = screenRect.right - screenRect.left;
+    const int height = screenRect.bottom - screenRect.top;
+    if (width <= 0 || height <= 0) {
+        return capture;
+    }
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top-down rows
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap != nullptr && bits != nullptr) {
+        HGDIOBJ previous = SelectObject(memory, bitmap);
+        BitBlt(memory, 0, 0, width, height, screen, screenRect.left, screenRect.top, SRCCOPY);
+        GdiFlush();
+        const auto* source = static_cast<const std::uint32_t*>(bits);
+        capture.pixels_.assign(source, source + static_cast<size_t>(width) * height);
+        for (std::uint32_t& pixel : capture.pixels_) {
+            pixel &= 0x00FFFFFF;
+        }
+        capture.width_ = width;
+        capture.height_ = height;
+        SelectObject(memory, previous);
+    }
+    if (bitmap != nullptr) {
+        DeleteObject(bitmap);
+    }
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return capture;
+}
+
+Capture Capture::OfClient(HWND window) {
+    return Of(ClientRectOnScreen(window));
+}
+
+Capture Capture::OfWindow(HWND window) {
+    return Of(WindowRectOnScreen(window));
+}
+
+Rgb Capture::At(int x, int y) const {
+    Rgb c;
+    if (!Contains(x, y)) {
+        return c;
+    }
+    const std::uint32_t pixel = pixels_[static_cast<size_t>(y) * width_ + x];
+    c.r = static_cast<std::uint8_t>(pixel >> 16);
+    c.g = static_cast<std::uint8_t>(pixel >> 8);
+    c.b = static_cast<std::uint8_t>(pixel);
+    return c;
+}
+
+int Capture::CountDifferences(const Capture& other) const {
+    if (width_ != other.width_ || height_ != other.height_) {
+        return width_ * height_;
+    }
+    int count = 0;
+    for (size_t i = 0; i < pixels_.size(); ++i) {
+        count += pixels_[i] != other.pixels_[i] ? 1 : 0;
+    }
+    return count;
+}
+
+int Capture::Count(const Rgb& colour, int x0, int y0, int x1, int y1) const {
+    int count = 0;
+    for (int y = std::max(0, y0); y < std::min(height_, y1); ++y) {
+        for (int x = std::max(0, x0); x < std::min(width_, x1); ++x) {
+            count += At(x, y) == colour ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+bool Capture::SavePng(const std::wstring& path) const {
+    if (Empty()) {
+        return false;
+    }
+    StartGdiplusOnce();
+    CLSID png;
+    if (!FindPngEncoder(&png)) {
+        return false;
+    }
+    std::vector<std::uint32_t> copy = pixels_;
+    Gdiplus::Bitmap bitmap(width_, height_, width_ * 4, PixelFormat32bppRGB,
+                           reinterpret_cast<BYTE*>(copy.data()));
+    return bitmap.Save(path.c_str(), &png, nullptr) == Gdiplus::Ok;
+}
+
+Rgb ScreenPixel(POINT screen) {
+    RECT one = {screen.x, screen.y, screen.x + 1, screen.y + 1};
+    return Capture::Of(one).At(0, 0);
+}
+
+}  // namespace qdriver

@@ -8,9 +8,12 @@
 
 #include "model/game.h"
 #include "tests/support.h"
+#include "tests/surface.h"
 
 using testing_support::MessageBoxWatcher;
+using testing_support::MainClientSize;
 using testing_support::PictureFolder;
+using testing_support::Surface;
 
 namespace {
 
@@ -18,60 +21,7 @@ constexpr uint32_t LAVENDER = 0xFFE8E3F4;
 constexpr uint32_t GREEN = 0xFF1E9943;
 constexpr uint32_t RED = 0xFFFF0000;
 constexpr uint32_t YELLOW = 0xFFFFFF00;
-// What a surface holds where nothing was drawn.
-constexpr uint32_t UNTOUCHED = 0xFF010203;
-
-// The client area of the fixed-size window: its outer size less the frame,
-// the caption and the menu bar, as the platform measures them.
-SIZE MainClientSize() {
-    RECT frame = {0, 0, 0, 0};
-    AdjustWindowRectEx(&frame, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, TRUE, 0);
-    return {552 - (frame.right - frame.left), 674 - (frame.bottom - frame.top)};
-}
-
-class Surface {
-public:
-    Surface(int width, int height) : width_(width), height_(height) {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;  // top-down rows
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        hdc_ = CreateCompatibleDC(nullptr);
-        void* pBits = nullptr;
-        bitmap_ = CreateDIBSection(hdc_, &info, DIB_RGB_COLORS, &pBits, nullptr, 0);
-        pixels_ = static_cast<uint32_t*>(pBits);
-        previous_ = SelectObject(hdc_, bitmap_);
-        std::fill(pixels_, pixels_ + width * height, UNTOUCHED);
-    }
-    ~Surface() {
-        SelectObject(hdc_, previous_);
-        DeleteDC(hdc_);
-        DeleteObject(bitmap_);
-    }
-    Surface(const Surface&) = delete;
-    Surface& operator=(const Surface&) = delete;
-
-    void Draw(Game& game) {
-        Gdiplus::Graphics g(hdc_);
-        game.Draw(g);
-    }
-    // The device bitmap has no alpha channel of its own: report it opaque.
-    uint32_t At(int x, int y) const { return pixels_[y * width_ + x] | 0xFF000000; }
-    std::vector<uint32_t> All() const {
-        return std::vector<uint32_t>(pixels_, pixels_ + width_ * height_);
-    }
-
-private:
-    int width_;
-    int height_;
-    HDC hdc_;
-    HBITMAP bitmap_;
-    HGDIOBJ previous_;
-    uint32_t* pixels_;
-};
+constexpr uint32_t UNTOUCHED = Surface::UNTOUCHED;
 
 std::unique_ptr<Game> StartedGame() {
     auto game = std::make_unique<Game>();
@@ -82,7 +32,7 @@ std::unique_ptr<Game> StartedGame() {
 std::vector<uint32_t> Render(Game& game, SIZE size) {
     Surface surface(size.cx, size.cy);
     surface.Draw(game);
-    return surface.All();
+    return surface.Pixels();
 }
 
 void Press(Game& game, int row, int col) {
@@ -223,10 +173,10 @@ TEST_F(Scene, SelectedOccupiedBlockGetsFillUnderPieceAndOutlineOver) {
     });
     const int w = size_.cx;
     // The figure itself is drawn over the fill: its centre is unchanged.
-    EXPECT_EQ(surface.At(49, 129), before[129 * w + 49] | 0xFF000000);
+    EXPECT_EQ(surface.At(49, 129), before[129 * w + 49]);
     EXPECT_NE(surface.At(49, 129), YELLOW);
     // The neighbour keeps its look.
-    EXPECT_EQ(surface.At(111, 129), before[129 * w + 111] | 0xFF000000);
+    EXPECT_EQ(surface.At(111, 129), before[129 * w + 111]);
 }
 
 TEST_F(Scene, SelectedEmptyBlockGetsOutlineAndNoFill) {
@@ -238,7 +188,7 @@ TEST_F(Scene, SelectedEmptyBlockGetsOutlineAndNoFill) {
     EXPECT_EQ(surface.At(235, 284), RED);
     EXPECT_EQ(surface.At(204, 315), RED);
     for (const POINT p : {POINT{210, 290}, POINT{235, 315}, POINT{260, 340}}) {
-        EXPECT_EQ(surface.At(p.x, p.y), before[p.y * w + p.x] | 0xFF000000);
+        EXPECT_EQ(surface.At(p.x, p.y), before[p.y * w + p.x]);
         EXPECT_NE(surface.At(p.x, p.y), YELLOW);
     }
 }

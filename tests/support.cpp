@@ -74,6 +74,8 @@ BOOL CALLBACK CloseDialog(HWND hwnd, LPARAM) {
     if (lstrcmpW(className, L"#32770") == 0 && IsWindowVisible(hwnd)) {
         SeenBox box;
         box.caption = WindowText(hwnd);
+        HWND owner = GetWindow(hwnd, GW_OWNER);
+        box.ownerEnabled = owner != nullptr && IsWindowEnabled(owner);
         EnumChildWindows(hwnd, CollectStaticText, reinterpret_cast<LPARAM>(&box.text));
         g_seenBoxes.push_back(box);
         SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);

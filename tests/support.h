@@ -35,6 +35,7 @@ private:
 struct SeenBox {
     std::wstring caption;
     std::wstring text;
+    bool ownerEnabled;  // a modal box disables its owner while it is open
 };
 
 // While it lives, every message box that this thread opens is read and

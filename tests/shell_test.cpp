@@ -1,0 +1,419 @@
+// The shell as the program runs it: the real window class and main window,
+// the real window procedure and message loop, and the About box, with the
+// program's resources linked into this test.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/shell.h"
+#include "model/game.h"
+#include "resources/resource.h"
+#include "tests/support.h"
+#include "tests/surface.h"
+
+using testing_support::MessageBoxWatcher;
+using testing_support::Surface;
+
+namespace {
+
+HINSTANCE Instance() {
+    return GetModuleHandleW(nullptr);
+}
+
+// Starts the shell the way the entry does, once per test program.
+HWND MainWindow() {
+    static bool started = false;
+    if (!started) {
+        started = true;
+        LoadStringW(Instance(), RES_TITLE, g_titleText, TEXT_MAX);
+        LoadStringW(Instance(), RES_MAIN, g_className, TEXT_MAX);
+        RegisterMainWindowClass(Instance());
+        CreateMainWindow(Instance(), SW_SHOWNORMAL);
+    }
+    return g_hMainWnd;
+}
+
+// Takes the quit message that a destroyed main window posts, if any.
+bool TakeQuit(WPARAM* pCode) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            *pCode = msg.wParam;
+            return true;
+        }
+        DispatchMessageW(&msg);
+    }
+    return false;
+}
+
+// The screen's pixels of the main window's client area.
+std::vector<uint32_t> ClientOnScreen(HWND window) {
+    RECT rc;
+    GetClientRect(window, &rc);
+    POINT origin = {0, 0};
+    ClientToScreen(window, &origin);
+    Surface screen(rc.right, rc.bottom);
+    screen.CaptureScreen(origin.x, origin.y);
+    return screen.Pixels();
+}
+
+// Where two client pictures differ, for a readable failure.
+::testing::AssertionResult SamePicture(HWND window, const std::vector<uint32_t>& actual,
+                                       const std::vector<uint32_t>& expected) {
+    RECT rc;
+    GetClientRect(window, &rc);
+    size_t differing = 0;
+    size_t first = 0;
+    for (size_t i = 0; i < actual.size() && i < expected.size(); ++i) {
+        if (actual[i] != expected[i] && differing++ == 0) {
+            first = i;
+        }
+    }
+    if (differing == 0 && actual.size() == expected.size()) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << differing << " pixels differ, first at " << first % rc.right << ","
+           << first / rc.right << ": " << std::hex << actual[first] << " instead of "
+           << expected[first];
+}
+
+std::vector<uint32_t> SceneOffScreen(HWND window) {
+    RECT rc;
+    GetClientRect(window, &rc);
+    Surface surface(rc.right, rc.bottom);
+    HDC hdc = GetDC(window);
+    surface.DrawCompatibleWith(g_game, hdc);
+    ReleaseDC(window, hdc);
+    return surface.Pixels();
+}
+
+TEST(MainWindow, IsCreatedShownAndSetUpAsTheProgramNeedsIt) {
+    EXPECT_EQ(g_hInstance, nullptr);
+    EXPECT_EQ(g_hMainWnd, nullptr);
+    HWND window = MainWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(g_hInstance, Instance());
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_EQ(GetParent(window), nullptr);
+
+    wchar_t title[TEXT_MAX] = {};
+    GetWindowTextW(window, title, TEXT_MAX);
+    EXPECT_STREQ(title, L"Quendril");
+
+    RECT outer;
+    GetWindowRect(window, &outer);
+    EXPECT_EQ(outer.left, 300);
+    EXPECT_EQ(outer.top, 20);
+    EXPECT_EQ(outer.right - outer.left, 552);
+    EXPECT_EQ(outer.bottom - outer.top, 674);
+
+    const LONG style = GetWindowLongW(window, GWL_STYLE);
+    EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX),
+              WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX);
+    EXPECT_EQ(style & (WS_THICKFRAME | WS_MAXIMIZEBOX), 0);
+    EXPECT_EQ(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+    EXPECT_NE(GetMenu(window), nullptr);
+
+    // The model was set up before the window was shown.
+    EXPECT_EQ(g_game.board.GetBlock(0, 0)->side, SideBlack);
+    EXPECT_TRUE(graphics::IsLoaded(g_game.board.pImage));
+}
+
+TEST(MainWindow, ClassIsRegisteredWithMenuIconsAndNoDoubleClicks) {
+    MainWindow();
+    WNDCLASSEXW wcex = {};
+    wcex.cbSize = sizeof(wcex);
+    ASSERT_TRUE(GetClassInfoExW(Instance(), L"QUENDRIL", &wcex));
+    EXPECT_EQ(wcex.style, static_cast<UINT>(CS_HREDRAW | CS_VREDRAW));
+    EXPECT_EQ(wcex.lpfnWndProc, MainWindowProc);
+    EXPECT_EQ(wcex.cbClsExtra, 0);
+    EXPECT_EQ(wcex.cbWndExtra, 0);
+    EXPECT_EQ(wcex.hbrBackground, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
+    EXPECT_EQ(wcex.hCursor, LoadCursorW(nullptr, IDC_ARROW));
+    EXPECT_NE(wcex.hIcon, nullptr);
+    EXPECT_NE(wcex.hIconSm, nullptr);
+    EXPECT_EQ(wcex.lpszMenuName, MAKEINTRESOURCEW(RES_MAIN));
+}
+
+TEST(MainWindow, PaintPutsTheWholeSceneOnTheScreen) {
+    HWND window = MainWindow();
+    g_game.OnLButtonDown(49, 129);  // the selection marks are part of the scene
+    UpdateWindow(window);
+    EXPECT_TRUE(SamePicture(window, ClientOnScreen(window), SceneOffScreen(window)));
+
+    // A paint for a small part repaints that part from the same full scene.
+    g_game.OnLButtonDown(235, 315);  // moves the rook; asks for a full repaint
+    ValidateRect(window, nullptr);
+    RECT part = {200, 280, 270, 350};
+    InvalidateRect(window, &part, TRUE);
+    UpdateWindow(window);
+    const std::vector<uint32_t> screen = ClientOnScreen(window);
+    const std::vector<uint32_t> scene = SceneOffScreen(window);
+    RECT rc;
+    GetClientRect(window, &rc);
+    for (int y = part.top; y < part.bottom; ++y) {
+        for (int x = part.left; x < part.right; ++x) {
+            ASSERT_EQ(screen[y * rc.right + x], scene[y * rc.right + x]) << x << "," << y;
+        }
+    }
+}
+
+TEST(WindowProcedure, EraseBackgroundDrawsNothingAndSaysDone) {
+    HWND window = MainWindow();
+    HDC hdc = GetDC(window);
+    const std::vector<uint32_t> before = ClientOnScreen(window);
+    EXPECT_EQ(MainWindowProc(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0), 1);
+    EXPECT_EQ(SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0), 1);
+    ReleaseDC(window, hdc);
+    EXPECT_TRUE(SamePicture(window, ClientOnScreen(window), before));
+}
+
+struct MouseCase {
+    const char* name;
+    UINT message;
+    LPARAM lParam;
+    bool selects;
+};
+
+void PrintTo(const MouseCase& c, std::ostream* os) { *os << c.name; }
+
+class WindowProcedureMouse : public ::testing::TestWithParam<MouseCase> {};
+
+// Coordinates are unsigned words: with a block moved out to x, y 65500, a
+// press at 65530 reaches it, which a sign-extended -6 would not.
+TEST_P(WindowProcedureMouse, PassesUnsignedCoordinatesToTheModel) {
+    const MouseCase& param = GetParam();
+    HWND window = MainWindow();
+    Block* pBlock = g_game.board.GetBlock(4, 4);
+    const int savedX = pBlock->x;
+    const int savedY = pBlock->y;
+    pBlock->x = 65500;
+    pBlock->y = 65500;
+
+    EXPECT_EQ(MainWindowProc(window, param.message, 0, param.lParam), 0);
+    EXPECT_EQ(g_game.pSelectedBlock == pBlock, param.selects);
+
+    if (g_game.pSelectedBlock != nullptr) {
+        g_game.OnLButtonDown(65530, 65530);  // clears it again
+    }
+    pBlock->x = savedX;
+    pBlock->y = savedY;
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, WindowProcedureMouse, ::testing::Values(
+    MouseCase{"PressWithHighBitsSet", WM_LBUTTONDOWN, MAKELPARAM(65530, 65530), true},
+    MouseCase{"PressElsewhere", WM_LBUTTONDOWN, MAKELPARAM(65530, 10), false},
+    MouseCase{"ReleaseDoesNothing", WM_LBUTTONUP, MAKELPARAM(65530, 65530), false},
+    MouseCase{"RightPressIsNotAPress", WM_RBUTTONDOWN, MAKELPARAM(65530, 65530), false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WindowProcedure, UnknownCommandGoesToTheDefaultProcedure) {
+    HWND window = MainWindow();
+    MessageBoxWatcher watcher;
+    const WPARAM command = MAKEWPARAM(4242, 0);
+    EXPECT_EQ(MainWindowProc(window, WM_COMMAND, command, 0),
+              DefWindowProcW(window, WM_COMMAND, command, 0));
+    EXPECT_TRUE(IsWindow(window));
+    EXPECT_TRUE(watcher.Seen().empty());
+}
+
+TEST(WindowProcedure, AboutCommandOpensTheModalBoxAndReturnsOnceClosed) {
+    HWND window = MainWindow();
+    MessageBoxWatcher watcher;
+    // From the menu (notification 0) and from an accelerator (1) alike.
+    for (WORD source : {0, 1}) {
+        EXPECT_EQ(MainWindowProc(window, WM_COMMAND, MAKEWPARAM(CMD_ABOUT, source), 0), 0);
+    }
+    ASSERT_EQ(watcher.Seen().size(), 2u);
+    for (const auto& box : watcher.Seen()) {
+        EXPECT_EQ(box.caption, L"About Quendril");
+        EXPECT_NE(box.text.find(L"Quendril, Version 1.0"), std::wstring::npos);
+        EXPECT_FALSE(box.ownerEnabled);
+    }
+    EXPECT_TRUE(IsWindowEnabled(window));
+}
+
+struct EndCase {
+    const char* name;
+    UINT message;
+    WPARAM wParam;
+};
+
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
+class WindowEnd : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(WindowEnd, DestroysTheWindowAndPostsQuitWithZero) {
+    HWND window = MainWindow();
+    SendMessageW(window, GetParam().message, GetParam().wParam, 0);
+    EXPECT_FALSE(IsWindow(window));
+    WPARAM code = 99;
+    ASSERT_TRUE(TakeQuit(&code));
+    EXPECT_EQ(code, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, WindowEnd, ::testing::Values(
+    EndCase{"FileExit", WM_COMMAND, MAKEWPARAM(CMD_EXIT, 0)},
+    EndCase{"CloseRequest", WM_CLOSE, 0},
+    EndCase{"SystemMenuClose", WM_SYSCOMMAND, SC_CLOSE}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The message loop ----
+
+TEST(MessageLoop, ReturnsTheQuitCode) {
+    MainWindow();
+    PostQuitMessage(7);
+    EXPECT_EQ(RunMessageLoop(nullptr), 7);
+}
+
+struct KeyCase {
+    const char* name;
+    UINT message;
+    WPARAM character;
+    LPARAM lParam;
+    bool opensAbout;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
+// A quit posted at once would also end the About box's own loop; this one
+// waits until no box is open.
+class QuitOnceNoBoxIsOpen {
+public:
+    QuitOnceNoBoxIsOpen() { s_timer = SetTimer(nullptr, 0, 50, OnTimer); }
+    ~QuitOnceNoBoxIsOpen() { KillTimer(nullptr, s_timer); }
+
+private:
+    static BOOL CALLBACK FindBox(HWND hwnd, LPARAM lParam) {
+        wchar_t className[16] = {};
+        GetClassNameW(hwnd, className, 16);
+        if (lstrcmpW(className, L"#32770") == 0 && IsWindowVisible(hwnd)) {
+            *reinterpret_cast<bool*>(lParam) = true;
+        }
+        return TRUE;
+    }
+    static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD) {
+        bool boxOpen = false;
+        EnumThreadWindows(GetCurrentThreadId(), FindBox, reinterpret_cast<LPARAM>(&boxOpen));
+        if (!boxOpen) {
+            KillTimer(nullptr, s_timer);
+            PostQuitMessage(0);
+        }
+    }
+    static inline UINT_PTR s_timer = 0;
+};
+
+class MessageLoopAccelerators : public ::testing::TestWithParam<KeyCase> {};
+
+constexpr LPARAM ALT_DOWN = 1 << 29;
+
+// Holds Alt down in the thread's key state, as a real keystroke would.
+class AltKeyState {
+public:
+    explicit AltKeyState(bool down) {
+        GetKeyboardState(saved_);
+        BYTE state[256];
+        GetKeyboardState(state);
+        state[VK_MENU] = down ? 0x80 : 0;
+        SetKeyboardState(state);
+    }
+    ~AltKeyState() { SetKeyboardState(saved_); }
+
+private:
+    BYTE saved_[256];
+};
+
+// The loop applies the table before dispatching: a character with Alt
+// becomes the About command, a plain character stays a character.
+TEST_P(MessageLoopAccelerators, TranslateCharactersWithAltOnly) {
+    const KeyCase& param = GetParam();
+    HWND window = MainWindow();
+    MessageBoxWatcher watcher;
+    HACCEL table = LoadAcceleratorsW(Instance(), MAKEINTRESOURCEW(RES_MAIN));
+    ASSERT_NE(table, nullptr);
+    AltKeyState alt(param.lParam == ALT_DOWN);
+    PostMessageW(window, param.message, param.character, param.lParam | 1);
+    QuitOnceNoBoxIsOpen quit;
+    EXPECT_EQ(RunMessageLoop(table), 0);
+    EXPECT_EQ(watcher.Seen().size(), param.opensAbout ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, MessageLoopAccelerators, ::testing::Values(
+    KeyCase{"AltQuestionMark", WM_SYSCHAR, '?', ALT_DOWN, true},
+    KeyCase{"AltSlash", WM_SYSCHAR, '/', ALT_DOWN, true},
+    KeyCase{"PlainQuestionMark", WM_CHAR, '?', 0, false},
+    KeyCase{"PlainSlash", WM_CHAR, '/', 0, false},
+    KeyCase{"AltOtherCharacter", WM_SYSCHAR, 'q', ALT_DOWN, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The About box's procedure ----
+
+struct DialogCase {
+    const char* name;
+    UINT message;
+    WPARAM wParam;
+    INT_PTR result;
+    INT_PTR endCode;  // -1: the box stays open
+};
+
+void PrintTo(const DialogCase& c, std::ostream* os) { *os << c.name; }
+
+// Filled by the timer that runs inside the box's modal loop.
+struct DialogProbe {
+    DialogCase row;
+    bool ran = false;
+    bool focusOnOk = false;
+    INT_PTR result = -99;
+    bool stillOpen = false;
+} g_probe;
+
+constexpr INT_PTR CLOSED_BY_TEST = 77;
+
+BOOL CALLBACK ProbeAboutBox(HWND hwnd, LPARAM) {
+    wchar_t caption[64] = {};
+    GetWindowTextW(hwnd, caption, 64);
+    if (g_probe.ran || lstrcmpW(caption, L"About Quendril") != 0) {
+        return TRUE;
+    }
+    g_probe.ran = true;
+    g_probe.focusOnOk = GetFocus() == GetDlgItem(hwnd, IDOK);
+    g_probe.result = AboutDialogProc(hwnd, g_probe.row.message, g_probe.row.wParam, 0);
+    g_probe.stillOpen = IsWindowVisible(hwnd) != FALSE;
+    if (g_probe.row.endCode == -1) {
+        EndDialog(hwnd, CLOSED_BY_TEST);
+    }
+    return FALSE;
+}
+
+void CALLBACK OnProbeTimer(HWND, UINT, UINT_PTR, DWORD) {
+    EnumThreadWindows(GetCurrentThreadId(), ProbeAboutBox, 0);
+}
+
+class AboutBox : public ::testing::TestWithParam<DialogCase> {};
+
+TEST_P(AboutBox, ProcedureAnswersByMessageAlone) {
+    HWND window = MainWindow();
+    g_probe = DialogProbe();
+    g_probe.row = GetParam();
+    UINT_PTR timer = SetTimer(nullptr, 0, 20, OnProbeTimer);
+    const INT_PTR ended = DialogBoxParamW(Instance(), MAKEINTRESOURCEW(RES_ABOUT), window,
+                                          AboutDialogProc, 0);
+    KillTimer(nullptr, timer);
+
+    ASSERT_TRUE(g_probe.ran);
+    EXPECT_TRUE(g_probe.focusOnOk);
+    EXPECT_EQ(g_probe.result, GetParam().result);
+    EXPECT_EQ(ended, GetParam().endCode == -1 ? CLOSED_BY_TEST : GetParam().endCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, AboutBox, ::testing::Values(
+    DialogCase{"InitDialog", WM_INITDIALOG, 0, TRUE, -1},
+    DialogCase{"Ok", WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), TRUE, IDOK},
+    DialogCase{"OkWithAnyNotification", WM_COMMAND, MAKEWPARAM(IDOK, 0x1234), TRUE, IDOK},
+    DialogCase{"Cancel", WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), TRUE, IDCANCEL},
+    DialogCase{"OtherCommand", WM_COMMAND, MAKEWPARAM(3, BN_CLICKED), FALSE, -1},
+    DialogCase{"OtherMessage", WM_MOUSEMOVE, 0, FALSE, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

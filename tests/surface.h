@@ -1,0 +1,47 @@
+#pragma once
+// Off-screen and on-screen pixels for the scene and window tests.
+#include <cstdint>
+#include <vector>
+
+#include "render/graphics.h"
+
+class Game;
+
+namespace testing_support {
+
+// The client area of the fixed-size main window: its outer size less the
+// frame, the caption and the menu bar, as the platform measures them.
+SIZE MainClientSize();
+
+// A 32-bit top-down bitmap in a memory device context: the scene is drawn on
+// it the way the paint draws, through a Gdiplus::Graphics on the context.
+class Surface {
+public:
+    // What a surface holds where nothing was drawn.
+    static constexpr uint32_t UNTOUCHED = 0xFF010203;
+
+    Surface(int width, int height);
+    ~Surface();
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
+
+    void Draw(Game& game);
+    // Draws the way the paint does, into a bitmap compatible with the given
+    // device context, and copies the result here.
+    void DrawCompatibleWith(Game& game, HDC hdcLike);
+    // Copies a screen rectangle of the surface's size, origin at (x, y).
+    void CaptureScreen(int x, int y);
+    // The device bitmap has no alpha channel of its own: pixels read opaque.
+    uint32_t At(int x, int y) const;
+    std::vector<uint32_t> Pixels() const;
+
+private:
+    int width_;
+    int height_;
+    HDC hdc_;
+    HBITMAP bitmap_;
+    HGDIOBJ previous_;
+    uint32_t* pixels_;
+};
+
+}  // namespace testing_support

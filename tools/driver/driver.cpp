@@ -380,6 +380,24 @@ bool Sync(HWND window, DWORD timeoutMs) {
     return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs, &result) != 0;
 }
 
+bool Settle(HWND window, DWORD timeoutMs) {
+    // The first round trip may be answered before the queued input is
+    // fetched; the next ones only after it has been dispatched.
+    for (int i = 0; i < 3; ++i) {
+        if (!Sync(window, timeoutMs)) {
+            return false;
+        }
+    }
+    bool painted = WaitFor(
+        [&] {
+            RECT update;
+            return !GetUpdateRect(window, &update, FALSE);
+        },
+        timeoutMs);
+    // One more, so the paint's copy has reached the screen.
+    return painted && Sync(window, timeoutMs);
+}
+
 // ---- Input ----
 
 void MoveTo(POINT screen) {

@@ -131,6 +131,10 @@ POINT ClientToScreenPoint(HWND window, int x, int y);
 // A cheap synchronisation: returns once the window's thread has handled all
 // messages sent before this one (SendMessageTimeout with WM_NULL).
 bool Sync(HWND window, DWORD timeoutMs);
+// Returns once the window's thread has handled the input sent before the call
+// and painted whatever that input asked for: sent messages are handled ahead
+// of input, so it takes a few round trips, then an empty update region.
+bool Settle(HWND window, DWORD timeoutMs);
 
 // ---- Input (SendInput only) ----
 

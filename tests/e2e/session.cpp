@@ -1,0 +1,241 @@
+#include "tests/e2e/session.h"
+
+#include <objidl.h>
+#include <gdiplus.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "tests/e2e/scene.h"
+
+namespace e2e {
+
+const wchar_t* const BOARD_PICTURE = L"ChessBoard2.bmp";
+const wchar_t* const TITLE = L"Quendril";
+
+namespace {
+
+// Paths come from CMake with forward slashes; under Wine the Unix root is
+// drive Z:.
+std::wstring NativePath(const std::string& path) {
+    std::wstring native(path.begin(), path.end());
+    for (wchar_t& c : native) {
+        if (c == L'/') {
+            c = L'\\';
+        }
+    }
+    if (!native.empty() && native[0] == L'\\') {
+        native = L"Z:" + native;
+    }
+    return native;
+}
+
+std::vector<std::string> Split(const std::string& list, char separator) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        size_t end = list.find(separator, start);
+        parts.push_back(list.substr(start, end - start));
+        if (end == std::string::npos) {
+            return parts;
+        }
+        start = end + 1;
+    }
+}
+
+std::unique_ptr<qdriver::Desktop> g_desktop;
+
+// Made before any test runs: a thread may change its desktop only while it
+// owns no windows.
+class DesktopEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        std::wstring name = L"QuendrilE2E-" + std::to_wstring(GetCurrentProcessId());
+        g_desktop = std::make_unique<qdriver::Desktop>(name, 1024, 768);
+    }
+    void TearDown() override { g_desktop.reset(); }
+};
+
+const auto* const g_desktopEnvironment =
+    ::testing::AddGlobalTestEnvironment(new DesktopEnvironment);
+
+std::wstring ScratchFolderName() {
+    return L"run-" + CurrentTestName();
+}
+
+// Fills the folder before the program is started in it.
+const std::wstring& Prepared(qdriver::Folder& folder, const Prepare& prepare) {
+    prepare(folder);
+    return folder.Path();
+}
+
+bool FirstPaintShows(const qdriver::Capture& client) {
+    return client.At(65, 40) == DISC;
+}
+
+}  // namespace
+
+const std::wstring& ProgramPath() {
+    static const std::wstring path = NativePath(QUENDRIL_EXE);
+    return path;
+}
+
+const std::vector<std::wstring>& PicturePaths() {
+    static const std::vector<std::wstring> paths = [] {
+        std::vector<std::wstring> all;
+        for (const std::string& path : Split(QUENDRIL_PICTURES, '|')) {
+            all.push_back(NativePath(path));
+        }
+        return all;
+    }();
+    return paths;
+}
+
+std::wstring ShippedPicture(const std::wstring& name) {
+    for (const std::wstring& path : PicturePaths()) {
+        if (qdriver::FileName(path) == name) {
+            return path;
+        }
+    }
+    ADD_FAILURE() << "no shipped picture of that name";
+    return L"";
+}
+
+void StartGraphics() {
+    static ULONG_PTR token = 0;
+    if (token == 0) {
+        Gdiplus::GdiplusStartupInput input;
+        Gdiplus::GdiplusStartup(&token, &input, nullptr);
+    }
+}
+
+const qdriver::Desktop& SuiteDesktop() {
+    return *g_desktop;
+}
+
+std::wstring CurrentTestName() {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = info == nullptr ? "outside-a-test"
+                                       : std::string(info->test_suite_name()) + "." + info->name();
+    std::wstring safe;
+    for (char c : name) {
+        safe += (c == '/' || c == '\\' || c == ':' || c == ' ') ? L'_' : static_cast<wchar_t>(c);
+    }
+    return safe;
+}
+
+void CopyAllPictures(qdriver::Folder& folder) {
+    for (const std::wstring& path : PicturePaths()) {
+        folder.CopyIn(path);
+    }
+}
+
+// ---- Session ----
+
+Session::Session(const Prepare& prepare)
+    : folder_(ScratchFolderName()),
+      process_(ProgramPath(), Prepared(folder_, prepare), SuiteDesktop()) {}
+
+Session::~Session() {
+    if (::testing::Test::HasFailure()) {
+        SaveFailureScreenshot();
+    }
+    process_.Kill();
+}
+
+void Session::SaveFailureScreenshot() const {
+    std::wstring path = L"failure-" + CurrentTestName() + L".png";
+    RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    qdriver::Capture shot =
+        window_ != nullptr && IsWindow(window_) ? qdriver::Capture::OfWindow(window_)
+                                                 : qdriver::Capture::Of(screen);
+    if (shot.SavePng(path)) {
+        std::printf("screenshot of the failure: %ls\n", path.c_str());
+    }
+}
+
+HWND Session::WaitForMainWindow() {
+    window_ = process_.WaitForWindow(TITLE, WAIT_MS);
+    if (window_ == nullptr) {
+        return nullptr;
+    }
+    return WaitForClient(FirstPaintShows) ? window_ : nullptr;
+}
+
+qdriver::Capture Session::Client() const {
+    return qdriver::Capture::OfClient(window_);
+}
+
+bool Session::WaitForClient(const std::function<bool(const qdriver::Capture&)>& condition,
+                            DWORD timeoutMs) {
+    return qdriver::WaitFor(
+        [&] {
+            last_ = Client();
+            return condition(last_);
+        },
+        timeoutMs);
+}
+
+void Session::Press(int x, int y) {
+    qdriver::ClickClient(window_, x, y);
+}
+
+void Session::PressBlock(int row, int col) {
+    POINT centre = BlockCentre(row, col);
+    Press(centre.x, centre.y);
+}
+
+bool Session::Settle() {
+    return qdriver::Settle(window_, WAIT_MS);
+}
+
+DWORD Session::WaitForExitCode(DWORD timeoutMs) {
+    process_.WaitForExit(timeoutMs);
+    return process_.ExitCode();
+}
+
+// ---- Dialogs ----
+
+std::vector<HWND> VisibleDialogs(const qdriver::Process& process) {
+    std::vector<HWND> dialogs;
+    for (HWND window : process.VisibleWindows()) {
+        if (qdriver::WindowClass(window) == L"#32770") {
+            dialogs.push_back(window);
+        }
+    }
+    return dialogs;
+}
+
+HWND WaitForDialog(const qdriver::Process& process, const std::wstring& caption,
+                   DWORD timeoutMs) {
+    HWND found = nullptr;
+    qdriver::WaitFor(
+        [&] {
+            for (HWND dialog : VisibleDialogs(process)) {
+                if (qdriver::WindowTitle(dialog) == caption) {
+                    found = dialog;
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeoutMs);
+    return found;
+}
+
+HWND FindChild(HWND dialog, const std::wstring& text) {
+    HWND child = nullptr;
+    while ((child = FindWindowExW(dialog, child, nullptr, nullptr)) != nullptr) {
+        if (qdriver::WindowTitle(child) == text) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+void ClickCentre(HWND window) {
+    RECT rect = qdriver::WindowRectOnScreen(window);
+    qdriver::Click({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+}
+
+}  // namespace e2e

@@ -2,6 +2,7 @@
 # byte with the committed file: the generator must be deterministic, and the
 # committed pictures must be what it makes.
 #   cmake -DPYTHON=... -DSOURCE_DIR=... -DSCRATCH=... -P reproduce_pictures.cmake
+cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH})
 execute_process(COMMAND ${PYTHON} ${SOURCE_DIR}/tools/make_pictures.py ${SCRATCH}

@@ -1,0 +1,115 @@
+// The yardstick for the press-to-screen, start-up and memory figures: a
+// Win32 + GDI+ program with Quendril's window style, size, place and menu
+// bar, and nothing else. Each press in the client area repaints one fill of
+// the other colour; there is no model and there are no pictures.
+#include <windows.h>
+#include <objidl.h>
+#include <gdiplus.h>
+
+namespace {
+
+constexpr DWORD WINDOW_STYLE = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr int WINDOW_X = 300;
+constexpr int WINDOW_Y = 20;
+constexpr int WINDOW_WIDTH = 552;
+constexpr int WINDOW_HEIGHT = 674;
+constexpr UINT CMD_EXIT = 105;
+constexpr UINT CMD_ABOUT = 104;
+
+// Colours no Quendril picture starts with, so an outside watcher can tell
+// this window's first paint from whatever was on the screen before.
+const Gdiplus::Color FILL_COLOURS[2] = {Gdiplus::Color(40, 90, 200), Gdiplus::Color(200, 120, 40)};
+
+int g_colour = 0;
+
+// The same two drop-downs as Quendril's, so the menu bar and thus the client
+// area have the same height.
+HMENU MakeMenu() {
+    HMENU file = CreatePopupMenu();
+    AppendMenuW(file, MF_STRING, CMD_EXIT, L"E&xit");
+    HMENU help = CreatePopupMenu();
+    AppendMenuW(help, MF_STRING, CMD_ABOUT, L"&About ...");
+    HMENU bar = CreateMenu();
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"&File");
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(help), L"&Help");
+    return bar;
+}
+
+LRESULT OnPaint(HWND window) {
+    PAINTSTRUCT ps;
+    HDC hdc = BeginPaint(window, &ps);
+    RECT rc;
+    GetClientRect(window, &rc);
+    {
+        Gdiplus::Graphics g(hdc);
+        Gdiplus::SolidBrush brush(FILL_COLOURS[g_colour]);
+        g.FillRectangle(&brush, 0, 0, rc.right, rc.bottom);
+    }
+    EndPaint(window, &ps);
+    return 0;
+}
+
+LRESULT OnPress(HWND window) {
+    g_colour = 1 - g_colour;
+    InvalidateRect(window, nullptr, TRUE);
+    return 0;
+}
+
+LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_PAINT:       return OnPaint(window);
+    case WM_ERASEBKGND:  return 1;
+    case WM_LBUTTONDOWN: return OnPress(window);
+    case WM_COMMAND:
+        if (LOWORD(wParam) == CMD_EXIT) {
+            DestroyWindow(window);
+            return 0;
+        }
+        return DefWindowProcW(window, message, wParam, lParam);
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    default:
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+void RegisterWindowClass(HINSTANCE instance) {
+    WNDCLASSEXW wcex = {};
+    wcex.cbSize = sizeof(wcex);
+    wcex.style = CS_HREDRAW | CS_VREDRAW;
+    wcex.lpfnWndProc = WindowProc;
+    wcex.hInstance = instance;
+    wcex.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wcex.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wcex.lpszClassName = L"QUENDRIL_MINIMAL";
+    RegisterClassExW(&wcex);
+}
+
+int RunMessageLoop() {
+    MSG msg;
+    BOOL result;
+    while ((result = GetMessageW(&msg, nullptr, 0, 0)) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return result == 0 ? static_cast<int>(msg.wParam) : 1;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int showCommand) {
+    ULONG_PTR token = 0;
+    Gdiplus::GdiplusStartupInput input;
+    Gdiplus::GdiplusStartup(&token, &input, nullptr);
+    RegisterWindowClass(instance);
+    HWND window = CreateWindowExW(0, L"QUENDRIL_MINIMAL", L"Quendril minimal", WINDOW_STYLE,
+                                  WINDOW_X, WINDOW_Y, WINDOW_WIDTH, WINDOW_HEIGHT, nullptr,
+                                  MakeMenu(), instance, nullptr);
+    if (window == nullptr) {
+        return 1;
+    }
+    ShowWindow(window, showCommand);
+    UpdateWindow(window);
+    return RunMessageLoop();
+}

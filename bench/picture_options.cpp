@@ -1,0 +1,205 @@
+#include "bench/picture_options.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/scene_host.h"
+#include "bench/timing.h"
+
+namespace bench {
+
+namespace {
+
+// A set of pictures for the 32 pieces (or the board alone), drawn with one
+// interpolation mode. The set owns what it made itself.
+struct Option {
+    const char* name;
+    std::vector<Gdiplus::Image*> pictures;
+    bool owned;
+    Gdiplus::InterpolationMode interpolation;
+    Samples microseconds;
+};
+
+void Release(Option& option) {
+    if (option.owned) {
+        for (Gdiplus::Image* pImage : option.pictures) {
+            delete pImage;
+        }
+    }
+}
+
+// The picture as GDI+ decodes it, converted once to another pixel format.
+Gdiplus::Image* LoadAs(const std::wstring& path, Gdiplus::PixelFormat format) {
+    std::unique_ptr<Gdiplus::Bitmap> decoded(Gdiplus::Bitmap::FromFile(path.c_str(), FALSE));
+    return decoded->Clone(0, 0, static_cast<INT>(decoded->GetWidth()),
+                          static_cast<INT>(decoded->GetHeight()), format);
+}
+
+std::vector<Gdiplus::Image*> ShippedPieces() {
+    std::vector<Gdiplus::Image*> pictures;
+    for (Piece* pPiece : AllPieces()) {
+        pictures.push_back(pPiece->pImage);
+    }
+    return pictures;
+}
+
+std::vector<Gdiplus::Image*> PiecesAs(Gdiplus::PixelFormat format) {
+    std::vector<Gdiplus::Image*> pictures;
+    std::vector<Piece*> pieces = AllPieces();
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        std::wstring path = L".\\" + PictureName(*pieces[i], i >= PIECES_PER_SIDE);
+        pictures.push_back(LoadAs(path, format));
+    }
+    return pictures;
+}
+
+// The paint's surface: a memory context with a bitmap compatible with the window.
+class Surface {
+public:
+    explicit Surface(HWND window) : window_(window), hdc_(GetDC(window)) {
+        RECT rc;
+        GetClientRect(window, &rc);
+        memory_ = CreateCompatibleDC(hdc_);
+        bitmap_ = CreateCompatibleBitmap(hdc_, rc.right, rc.bottom);
+        previous_ = SelectObject(memory_, bitmap_);
+    }
+    ~Surface() {
+        SelectObject(memory_, previous_);
+        DeleteDC(memory_);
+        DeleteObject(bitmap_);
+        ReleaseDC(window_, hdc_);
+    }
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
+
+    HDC Memory() const { return memory_; }
+
+private:
+    HWND window_;
+    HDC hdc_;
+    HDC memory_;
+    HBITMAP bitmap_;
+    HGDIOBJ previous_;
+};
+
+// Microseconds for one picture of the option, averaged over its set.
+double TimedPieces(Surface& surface, Option& option) {
+    Gdiplus::Graphics g(surface.Memory());
+    g.SetInterpolationMode(option.interpolation);
+    std::vector<Piece*> pieces = AllPieces();
+    double start = Now();
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        g.DrawImage(option.pictures[i], pieces[i]->x, pieces[i]->y, BLOCK_SIZE, BLOCK_SIZE);
+    }
+    return (Now() - start) * 1e6 / pieces.size();
+}
+
+double TimedBoard(Surface& surface, Option& option) {
+    Gdiplus::Graphics g(surface.Memory());
+    g.SetInterpolationMode(option.interpolation);
+    const Board& board = g_game.board;
+    double start = Now();
+    g.DrawImage(option.pictures[0], board.x, board.y, board.width, board.height);
+    return (Now() - start) * 1e6;
+}
+
+// The options take turns, so each sees the same state of the machine.
+void RunOptions(HWND window, std::vector<Option>& options, int warmUp, int rounds,
+                double (*timed)(Surface&, Option&)) {
+    Surface surface(window);
+    for (int i = 0; i < warmUp + rounds; ++i) {
+        for (Option& option : options) {
+            double us = timed(surface, option);
+            if (i >= warmUp) {
+                option.microseconds.Add(us);
+            }
+        }
+    }
+}
+
+std::string Describe(const std::vector<Option>& options) {
+    std::string text;
+    for (const Option& option : options) {
+        char buffer[160];
+        std::snprintf(buffer, sizeof(buffer), "%s%s %.1f µs", text.empty() ? "" : "; ",
+                      option.name, option.microseconds.Median());
+        text += buffer;
+    }
+    return text;
+}
+
+void MeasurePieceOptions(HWND window, int warmUp, int rounds) {
+    const auto bilinear = Gdiplus::InterpolationModeBilinear;
+    const auto nearest = Gdiplus::InterpolationModeNearestNeighbor;
+    std::vector<Option> options;
+    options.push_back({"as shipped (PNG, 32bppARGB)", ShippedPieces(), false, bilinear, {}});
+    options.push_back({"same, nearest-neighbour", ShippedPieces(), false, nearest, {}});
+    options.push_back({"converted at load to 32bppPARGB", PiecesAs(PixelFormat32bppPARGB), true,
+                       bilinear, {}});
+    RunOptions(window, options, warmUp, rounds, TimedPieces);
+    PrintLine("Piece DrawImage by picture format (median µs per 62x62 piece, " +
+              std::to_string(rounds) + " rounds of 32): " + Describe(options));
+    for (Option& option : options) {
+        Release(option);
+    }
+}
+
+void MeasureBoardOptions(HWND window, int warmUp, int rounds) {
+    const auto bilinear = Gdiplus::InterpolationModeBilinear;
+    const wchar_t* board = L".\\ChessBoard2.bmp";
+    std::vector<Option> options;
+    options.push_back({"as shipped (BMP, 24bppRGB)", {g_game.board.pImage}, false, bilinear, {}});
+    options.push_back({"converted at load to 32bppRGB", {LoadAs(board, PixelFormat32bppRGB)}, true,
+                       bilinear, {}});
+    options.push_back({"converted at load to 32bppPARGB", {LoadAs(board, PixelFormat32bppPARGB)},
+                       true, bilinear, {}});
+    RunOptions(window, options, warmUp, rounds, TimedBoard);
+    PrintLine("Board DrawImage by picture format (median µs, " + std::to_string(rounds) +
+              " rounds): " + Describe(options));
+    for (Option& option : options) {
+        Release(option);
+    }
+}
+
+double TimedLoad(const std::wstring& path) {
+    double start = Now();
+    Gdiplus::Image* pImage = graphics::LoadPicture(path.c_str());
+    double seconds = Now() - start;
+    delete pImage;
+    return seconds;
+}
+
+// The loads Game::Init does: the board once, a piece picture 32 times.
+void MeasureLoads(int warmUp, int rounds) {
+    Samples board, piece, all;
+    std::vector<Piece*> pieces = AllPieces();
+    for (int i = 0; i < warmUp + rounds; ++i) {
+        double boardMs = TimedLoad(L".\\ChessBoard2.bmp") * 1e3;
+        double piecesMs = 0;
+        for (size_t p = 0; p < pieces.size(); ++p) {
+            double ms = TimedLoad(L".\\" + PictureName(*pieces[p], p >= PIECES_PER_SIDE)) * 1e3;
+            piecesMs += ms;
+            if (i >= warmUp) {
+                piece.Add(ms);
+            }
+        }
+        if (i >= warmUp) {
+            board.Add(boardMs);
+            all.Add(boardMs + piecesMs);
+        }
+    }
+    PrintLine("Picture loading (as at start-up, files cached): 33 loads " +
+              Summary(all, "ms", "rounds", 2) + "; board BMP " + Summary(board, "ms", "loads", 2) +
+              "; piece PNG " + Summary(piece, "ms", "loads", 2));
+}
+
+}  // namespace
+
+void MeasurePictureOptions(HWND window, int warmUp, int rounds) {
+    MeasurePieceOptions(window, warmUp, rounds);
+    MeasureBoardOptions(window, warmUp, rounds);
+    MeasureLoads(warmUp > 3 ? 3 : warmUp, rounds > 20 ? 20 : rounds);
+}
+
+}  // namespace bench

@@ -1,0 +1,109 @@
+#include "bench/scene_host.h"
+
+#include "app/shell.h"
+#include "resources/resource.h"
+
+namespace bench {
+
+namespace {
+
+long g_paints = 0;
+
+// Sits in front of the real procedure only to count the paints it answers,
+// so the benchmark can tell a timed paint from one that never happened.
+LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        ++g_paints;
+    }
+    return MainWindowProc(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+const wchar_t* const KIND_NAMES[] = {L"Pawn", L"Knight", L"Bishop", L"Rook", L"Queen", L"King"};
+
+}  // namespace
+
+HWND StartMainWindow() {
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    LoadStringW(instance, RES_TITLE, g_titleText, TEXT_MAX);
+    LoadStringW(instance, RES_MAIN, g_className, TEXT_MAX);
+    RegisterMainWindowClass(instance);
+    graphics::Start(&g_gdiplusToken);
+    // Not activated: the benchmark must not take the focus from anyone.
+    if (!CreateMainWindow(instance, SW_SHOWNOACTIVATE)) {
+        return nullptr;
+    }
+    SetWindowLongPtrW(g_hMainWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountingProc));
+    PumpMessages();
+    return g_hMainWnd;
+}
+
+void StopMainWindow(HWND window) {
+    DestroyWindow(window);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        DispatchMessageW(&msg);
+    }
+}
+
+void PumpMessages() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+void PaintNow(HWND window) {
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
+long PaintCount() {
+    return g_paints;
+}
+
+std::vector<Piece*> AllPieces() {
+    std::vector<Piece*> pieces;
+    for (Piece& piece : g_game.blackPieces) {
+        pieces.push_back(&piece);
+    }
+    for (Piece& piece : g_game.whitePieces) {
+        pieces.push_back(&piece);
+    }
+    return pieces;
+}
+
+std::wstring PictureName(const Piece& piece, bool white) {
+    return std::wstring(KIND_NAMES[static_cast<int>(piece.kind)]) + (white ? L" White.png" : L".png");
+}
+
+OffScreenWindow::OffScreenWindow() {
+    WNDCLASSEXW wcex = {};
+    wcex.cbSize = sizeof(wcex);
+    wcex.lpfnWndProc = PlainProc;
+    wcex.hInstance = GetModuleHandleW(nullptr);
+    wcex.lpszClassName = L"QuendrilBenchTarget";
+    RegisterClassExW(&wcex);
+    hwnd_ = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, wcex.lpszClassName, L"bench",
+                            WS_POPUP, -4000, -4000, 552, 674, nullptr, nullptr, wcex.hInstance,
+                            nullptr);
+    // A window never shown keeps no update region, so this one is shown
+    // where nobody sees it.
+    ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
+    ValidateRect(hwnd_, nullptr);
+}
+
+OffScreenWindow::~OffScreenWindow() {
+    DestroyWindow(hwnd_);
+}
+
+bool OffScreenWindow::TakeRepaintRequest() {
+    bool requested = GetUpdateRect(hwnd_, nullptr, FALSE) != FALSE;
+    ValidateRect(hwnd_, nullptr);
+    return requested;
+}
+
+}  // namespace bench

@@ -1,0 +1,50 @@
+#pragma once
+// The real main window, created in this process through the shell library
+// with the real pictures, so that its own window procedure does the paints.
+#include <string>
+#include <vector>
+
+#include "model/game.h"
+
+namespace bench {
+
+// Starts GDI+, registers the class and creates and shows the main window as
+// the program's entry does. Null when the window could not be created.
+HWND StartMainWindow();
+
+// Destroys the main window and takes its messages, the quit message included.
+void StopMainWindow(HWND window);
+
+// Dispatches whatever is queued, without waiting.
+void PumpMessages();
+
+// Paints the whole window now through its window procedure.
+void PaintNow(HWND window);
+
+// How many paint messages the window procedure has answered so far.
+long PaintCount();
+
+// The 32 pieces of g_game, black ones first, as Game::Draw draws them.
+std::vector<Piece*> AllPieces();
+
+// The picture file that the starting position gives this piece.
+std::wstring PictureName(const Piece& piece, bool white);
+
+// A window shown off the screen: a real target for repaint requests that no
+// one paints, so its update region can be read back.
+class OffScreenWindow {
+public:
+    OffScreenWindow();
+    ~OffScreenWindow();
+    OffScreenWindow(const OffScreenWindow&) = delete;
+    OffScreenWindow& operator=(const OffScreenWindow&) = delete;
+
+    HWND Handle() const { return hwnd_; }
+    // True when a repaint was requested since the last call; clears it.
+    bool TakeRepaintRequest();
+
+private:
+    HWND hwnd_;
+};
+
+}  // namespace bench

@@ -306,6 +306,11 @@ TEST(PieceMoveTo, OntoItsOwnBlockKeepsThePieceOnTheGrid) {
     EXPECT_EQ(game->board.GetBlock(6, 3)->pieceIndex, 3);
     ExpectConsistent(*game);
 }
+#else
+TEST(PieceMoveToDeathTest, OntoItsOwnBlockIsReportedByTheAssertion) {
+    auto game = MakeStartedGame();
+    EXPECT_DEATH(game->whitePieces[3].MoveTo(3, SideWhite, 6, 3), "pNewBlock != pOldBlock");
+}
 #endif
 
 // ---- Selection and movement ----

@@ -9,3 +9,9 @@ cmake --preset release
 cmake --build --preset release
 QUENDRIL_XVFB=1 tools/with-wine.sh build/release \
   ctest --preset release --parallel "$(nproc)"
+
+# The model once more with assertions on.
+cmake --preset debug >/dev/null
+cmake --build --preset debug --target model_test
+QUENDRIL_XVFB=1 tools/with-wine.sh build/debug \
+  ctest --preset debug --label-regex model --parallel "$(nproc)"

@@ -10,41 +10,37 @@ Game g_game;
 
 namespace {
 
-struct StartingPlace {
-    PieceKind kind;
-    int row;
-    int col;
-    const wchar_t* file;
+// How one side starts: the rows it fills and its pictures, by kind.
+struct SideStart {
+    Side side;
+    int pawnRow;
+    int backRow;
+    const wchar_t* files[6];  // indexed by PieceKind
 };
 
-// Pawns take indices 0 to 7 in their own column; the back rank takes 8 to 15.
-const StartingPlace BLACK_START[PIECES_PER_SIDE] = {
-    {KindPawn, 1, 0, L".\\Pawn.png"},     {KindPawn, 1, 1, L".\\Pawn.png"},
-    {KindPawn, 1, 2, L".\\Pawn.png"},     {KindPawn, 1, 3, L".\\Pawn.png"},
-    {KindPawn, 1, 4, L".\\Pawn.png"},     {KindPawn, 1, 5, L".\\Pawn.png"},
-    {KindPawn, 1, 6, L".\\Pawn.png"},     {KindPawn, 1, 7, L".\\Pawn.png"},
-    {KindRook, 0, 0, L".\\Rook.png"},     {KindKnight, 0, 1, L".\\Knight.png"},
-    {KindBishop, 0, 2, L".\\Bishop.png"}, {KindKing, 0, 3, L".\\King.png"},
-    {KindQueen, 0, 4, L".\\Queen.png"},   {KindBishop, 0, 5, L".\\Bishop.png"},
-    {KindKnight, 0, 6, L".\\Knight.png"}, {KindRook, 0, 7, L".\\Rook.png"},
+const SideStart BLACK_START = {
+    SideBlack, 1, 0,
+    {L".\\Pawn.png", L".\\Knight.png", L".\\Bishop.png", L".\\Rook.png", L".\\Queen.png",
+     L".\\King.png"},
 };
 
-const StartingPlace WHITE_START[PIECES_PER_SIDE] = {
-    {KindPawn, 6, 0, L".\\Pawn White.png"},     {KindPawn, 6, 1, L".\\Pawn White.png"},
-    {KindPawn, 6, 2, L".\\Pawn White.png"},     {KindPawn, 6, 3, L".\\Pawn White.png"},
-    {KindPawn, 6, 4, L".\\Pawn White.png"},     {KindPawn, 6, 5, L".\\Pawn White.png"},
-    {KindPawn, 6, 6, L".\\Pawn White.png"},     {KindPawn, 6, 7, L".\\Pawn White.png"},
-    {KindRook, 7, 0, L".\\Rook White.png"},     {KindKnight, 7, 1, L".\\Knight White.png"},
-    {KindBishop, 7, 2, L".\\Bishop White.png"}, {KindKing, 7, 3, L".\\King White.png"},
-    {KindQueen, 7, 4, L".\\Queen White.png"},   {KindBishop, 7, 5, L".\\Bishop White.png"},
-    {KindKnight, 7, 6, L".\\Knight White.png"}, {KindRook, 7, 7, L".\\Rook White.png"},
+const SideStart WHITE_START = {
+    SideWhite, 6, 7,
+    {L".\\Pawn White.png", L".\\Knight White.png", L".\\Bishop White.png",
+     L".\\Rook White.png", L".\\Queen White.png", L".\\King White.png"},
 };
 
-void PlaceSide(Piece (&pieces)[PIECES_PER_SIDE], const StartingPlace (&start)[PIECES_PER_SIDE],
-               Side side, Board* pBoard) {
+// Pawns take indices 0 to 7 and stand in the column of their index; the back
+// rank takes 8 to 15, in column index - 8.
+const PieceKind BACK_RANK[GRID_SIZE] = {KindRook,  KindKnight, KindBishop, KindKing,
+                                        KindQueen, KindBishop, KindKnight, KindRook};
+
+void PlaceSide(Piece (&pieces)[PIECES_PER_SIDE], const SideStart& start, Board* pBoard) {
     for (int i = 0; i < PIECES_PER_SIDE; ++i) {
-        const StartingPlace& place = start[i];
-        pieces[i].Init(pBoard, place.file, side, place.kind, place.row, place.col, i);
+        const bool pawn = i < GRID_SIZE;
+        const PieceKind kind = pawn ? KindPawn : BACK_RANK[i - GRID_SIZE];
+        const int row = pawn ? start.pawnRow : start.backRow;
+        pieces[i].Init(pBoard, start.files[kind], start.side, kind, row, i % GRID_SIZE, i);
     }
 }
 
@@ -168,8 +164,8 @@ Game::~Game() {
 void Game::Init() {
     // The board comes first: every piece copies its block's position.
     board.Init(L".\\ChessBoard2.bmp", 0, 80, 537, 537);
-    PlaceSide(blackPieces, BLACK_START, SideBlack, &board);
-    PlaceSide(whitePieces, WHITE_START, SideWhite, &board);
+    PlaceSide(blackPieces, BLACK_START, &board);
+    PlaceSide(whitePieces, WHITE_START, &board);
 }
 
 void Game::OnLButtonDown(int x, int y) {

@@ -4,6 +4,8 @@
 #include <random>
 #include <ostream>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "model/game.h"
 #include "tests/support.h"
@@ -172,6 +174,29 @@ INSTANTIATE_TEST_SUITE_P(Files, BoardPicture,
 
 // ---- Starting position ----
 
+// The picture as drawn at 62 x 62, pixel by pixel.
+std::vector<Gdiplus::ARGB> Drawn(Gdiplus::Image* pImage) {
+    Gdiplus::Bitmap canvas(62, 62, PixelFormat32bppARGB);
+    {
+        Gdiplus::Graphics g(&canvas);
+        g.DrawImage(pImage, 0, 0, 62, 62);
+    }
+    std::vector<Gdiplus::ARGB> pixels;
+    for (int y = 0; y < 62; ++y) {
+        for (int x = 0; x < 62; ++x) {
+            Gdiplus::Color c;
+            canvas.GetPixel(x, y, &c);
+            pixels.push_back(c.GetValue());
+        }
+    }
+    return pixels;
+}
+
+std::wstring PictureOf(PieceKind kind, Side side) {
+    const wchar_t* names[] = {L"Pawn", L"Knight", L"Bishop", L"Rook", L"Queen", L"King"};
+    return std::wstring(L".\\") + names[kind] + (side == SideWhite ? L" White" : L"") + L".png";
+}
+
 TEST(StartingPosition, EveryPieceStandsOnItsBlock) {
     auto game = MakeStartedGame();
     const PieceKind backRank[8] = {KindRook, KindKnight, KindBishop, KindKing,
@@ -200,6 +225,9 @@ TEST(StartingPosition, EveryPieceStandsOnItsBlock) {
             EXPECT_EQ(piece.size, 62);
             EXPECT_EQ(piece.pBoard, &game->board);
             EXPECT_TRUE(graphics::IsLoaded(piece.pImage));
+            std::unique_ptr<Gdiplus::Image> expected(
+                graphics::LoadPicture(PictureOf(piece.kind, s.side).c_str()));
+            EXPECT_EQ(Drawn(piece.pImage), Drawn(expected.get())) << "wrong picture";
             images.insert(piece.pImage);
             const Block* pBlock = game->board.GetBlock(row, col);
             EXPECT_EQ(pBlock->side, s.side);

@@ -232,9 +232,12 @@ std::string CheckFrame(const Capture& client) {
     return problems;
 }
 
-bool BoardPictureShows(const Capture& client) {
+bool BoardPictureShows(const Capture& client, int skipRow, int skipCol) {
     for (int r = 0; r < GRID; ++r) {
         for (int c = 0; c < GRID; ++c) {
+            if (r == skipRow && c == skipCol) {
+                continue;
+            }
             const POINT corner = CornerOf(r, c);
             Rgb seen = client.At(corner.x, corner.y);
             if (seen != SquareColour(r, c) && seen != FILL) {

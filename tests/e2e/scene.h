@@ -75,7 +75,8 @@ std::string Describe(const Position& position);
 // Returns "" when they look right, else what is wrong.
 std::string CheckFrame(const Capture& client);
 // True when the board picture shows at (0, 80): its squares where they belong.
-bool BoardPictureShows(const Capture& client);
+// A block whose own picture covers its square may be left out.
+bool BoardPictureShows(const Capture& client, int skipRow = -1, int skipCol = -1);
 // True when no board picture is drawn: its squares show the background.
 bool BoardPictureAbsent(const Capture& client);
 

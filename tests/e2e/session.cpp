@@ -59,6 +59,35 @@ public:
 const auto* const g_desktopEnvironment =
     ::testing::AddGlobalTestEnvironment(new DesktopEnvironment);
 
+// The session of the running test, for the failure listener.
+Session* g_current = nullptr;
+
+// Saves the window as it is at the first failure of a test, not as it is
+// once the test has gone on to close it.
+class FailureScreenshots : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo&) override { saved_ = false; }
+    void OnTestPartResult(const ::testing::TestPartResult& result) override {
+        if (result.failed() && !saved_ && g_current != nullptr) {
+            saved_ = true;
+            g_current->SaveFailureScreenshot();
+        }
+    }
+
+private:
+    bool saved_ = false;
+};
+
+class ListenerEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        ::testing::UnitTest::GetInstance()->listeners().Append(new FailureScreenshots);
+    }
+};
+
+const auto* const g_listenerEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ListenerEnvironment);
+
 std::wstring ScratchFolderName() {
     return L"run-" + CurrentTestName();
 }
@@ -134,17 +163,22 @@ void CopyAllPictures(qdriver::Folder& folder) {
 
 Session::Session(const Prepare& prepare)
     : folder_(ScratchFolderName()),
-      process_(ProgramPath(), Prepared(folder_, prepare), SuiteDesktop()) {}
+      process_(ProgramPath(), Prepared(folder_, prepare), SuiteDesktop()) {
+    g_current = this;
+    DeleteFileW(FailureScreenshotPath().c_str());
+}
 
 Session::~Session() {
-    if (::testing::Test::HasFailure()) {
-        SaveFailureScreenshot();
-    }
+    g_current = nullptr;
     process_.Kill();
 }
 
+std::wstring FailureScreenshotPath() {
+    return L"failure-" + CurrentTestName() + L".png";
+}
+
 void Session::SaveFailureScreenshot() const {
-    std::wstring path = L"failure-" + CurrentTestName() + L".png";
+    std::wstring path = FailureScreenshotPath();
     RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     qdriver::Capture shot =
         window_ != nullptr && IsWindow(window_) ? qdriver::Capture::OfWindow(window_)

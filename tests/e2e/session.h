@@ -30,6 +30,9 @@ const qdriver::Desktop& SuiteDesktop();
 // "Suite.Name" of the running test, usable in a file name.
 std::wstring CurrentTestName();
 
+// Where a failing test's screenshot goes: beside the test output.
+std::wstring FailureScreenshotPath();
+
 // Fills the program's folder before it starts.
 using Prepare = std::function<void(qdriver::Folder&)>;
 // All 13 pictures.
@@ -64,9 +67,10 @@ public:
     // Waits for the process to end and returns its exit code (STILL_ACTIVE on timeout).
     DWORD WaitForExitCode(DWORD timeoutMs = WAIT_MS);
 
-private:
+    // Saves the window (the screen if there is none) beside the test output.
     void SaveFailureScreenshot() const;
 
+private:
     qdriver::Folder folder_;
     qdriver::Process process_;
     HWND window_ = nullptr;

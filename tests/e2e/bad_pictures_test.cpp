@@ -1,0 +1,268 @@
+// The board picture and one piece picture, each broken in every way a file
+// can be: the program starts, reports only a board picture it cannot load,
+// draws a picture that loads (scaled to its place, whatever its format or
+// size), keeps every piece selectable and movable, and ends with code 0.
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+#include "tests/e2e/pictures.h"
+#include "tests/e2e/scene.h"
+#include "tests/e2e/session.h"
+
+namespace e2e {
+namespace {
+
+const wchar_t* const QUEEN = L"Queen White.png";
+const wchar_t* const BOARD_BOX_CAPTION = L"Application Error!";
+const wchar_t* const BOARD_BOX_TEXT = L"Failed to load board image";
+// The colour of the made pictures: nothing else in the scene has it.
+constexpr Rgb MADE{40, 90, 200};
+// Scaled pictures blend at their edges; their inside keeps the colour.
+constexpr int SCALED_TOLERANCE = 2;
+// A fading one-pixel picture, one pixel in from its corner.
+constexpr int CORNER_TOLERANCE = 10;
+
+enum class Fault { Missing, ZeroBytes, Truncated, TextFile, OtherFormat, OnePixel, Huge, Directory };
+
+// What the window shows where the picture belongs.
+enum class Outcome {
+    NotDrawn,      // the picture could not be loaded
+    Original,      // the shipped picture, written in another format
+    MadeColour,    // a made picture of one colour, drawn scaled to its place
+    // A one-pixel picture scaled up: Windows' GDI+ fills the place with it,
+    // Wine's fades it to transparent away from the top-left corner. Both
+    // show its colour at that corner and nothing of it outside the place.
+    MadeCorner,
+};
+
+struct BadCase {
+    const char* name;
+    const wchar_t* picture;  // BOARD_PICTURE or QUEEN
+    Fault fault;
+    Outcome outcome;
+};
+
+void PrintTo(const BadCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+bool IsBoard(const BadCase& c) {
+    return std::wstring(c.picture) == BOARD_PICTURE;
+}
+
+const wchar_t* OwnFormat(const BadCase& c) {
+    return IsBoard(c) ? BMP : PNG;
+}
+
+// Replaces the picture in the folder by its broken form.
+void Break(qdriver::Folder& folder, const BadCase& c) {
+    const std::wstring name = c.picture;
+    const std::string shipped = qdriver::ReadFileBytes(ShippedPicture(name));
+    folder.Remove(name);
+    switch (c.fault) {
+    case Fault::Missing:
+        break;
+    case Fault::ZeroBytes:
+        folder.Write(name, "");
+        break;
+    case Fault::Truncated:
+        folder.Write(name, shipped.substr(0, shipped.size() / 2));
+        break;
+    case Fault::TextFile:
+        folder.Write(name, "This is not a picture, only a note with a picture's name.\r\n");
+        break;
+    case Fault::OtherFormat:
+        // The board as a PNG under its BMP name; the queen as a flat BMP under its PNG name.
+        folder.Write(name, IsBoard(c) ? Reencoded(ShippedPicture(name), PNG)
+                                      : UniformPicture(SQUARE, SQUARE, MADE, BMP));
+        break;
+    case Fault::OnePixel:
+        folder.Write(name, UniformPicture(1, 1, MADE, OwnFormat(c)));
+        break;
+    case Fault::Huge:
+        folder.Write(name, UniformPicture(4096, 4096, MADE, OwnFormat(c)));
+        break;
+    case Fault::Directory:
+        folder.MakeDirectory(name);
+        break;
+    }
+}
+
+bool NearMade(const Capture& client, int x, int y, int tolerance = SCALED_TOLERANCE) {
+    return qdriver::Distance(client.At(x, y), MADE) <= tolerance;
+}
+
+// The inside of a rectangle shows the made colour: its corners and middle.
+bool FilledWithMade(const Capture& client, int left, int top, int size) {
+    const int in = 3;
+    const int last = size - 1 - in;
+    return NearMade(client, left + in, top + in) && NearMade(client, left + last, top + in) &&
+           NearMade(client, left + in, top + last) && NearMade(client, left + last, top + last) &&
+           NearMade(client, left + size / 2, top + size / 2);
+}
+
+std::string CheckBoardPicture(const Capture& client, Outcome outcome) {
+    switch (outcome) {
+    case Outcome::NotDrawn:
+        return BoardPictureAbsent(client) ? "" : "a board picture is drawn";
+    case Outcome::Original:
+        return BoardPictureShows(client) ? "" : "the board picture does not show";
+    case Outcome::MadeColour:
+        return FilledWithMade(client, BOARD_LEFT, BOARD_TOP, BOARD_SIZE)
+                   ? ""
+                   : "the made board picture does not fill (0, 80, 537, 537)";
+    case Outcome::MadeCorner:
+        return NearMade(client, BOARD_LEFT + 1, BOARD_TOP + 1, CORNER_TOLERANCE) ? "" : "the made board picture does not show";
+    }
+    return "";
+}
+
+std::string CheckQueenPicture(const Capture& client, Outcome outcome) {
+    if (!BoardPictureShows(client, 7, 4)) {
+        return "the board picture does not show";
+    }
+    const BlockView queen = ReadBlock(client, 7, 4);
+    switch (outcome) {
+    case Outcome::NotDrawn:
+        return queen.piece.empty() ? "" : "something is drawn for the queen";
+    case Outcome::Original:
+        return queen.piece == QUEEN ? "" : "the queen does not show";
+    case Outcome::MadeColour:
+        return FilledWithMade(client, BlockLeft(4), BlockTop(7), SQUARE)
+                   ? ""
+                   : "the made queen picture does not fill its block";
+    case Outcome::MadeCorner:
+        return NearMade(client, BlockLeft(4) + 1, BlockTop(7) + 1, CORNER_TOLERANCE) ? "" : "the made queen picture does not show";
+    }
+    return "";
+}
+
+// Blocks without a piece show the board picture; a made one may leave them
+// looking like no known piece ("?") rather than plain squares.
+bool SamePieces(const Position& seen, const Position& expected, const BadCase& c) {
+    const bool madeBoard = IsBoard(c) && (c.outcome == Outcome::MadeColour || c.outcome == Outcome::MadeCorner);
+    for (int r = 0; r < GRID; ++r) {
+        for (int col = 0; col < GRID; ++col) {
+            const std::wstring& want = expected.pieces[r][col];
+            const std::wstring& got = seen.pieces[r][col];
+            const bool boardShowsThrough = madeBoard && want.empty() && got == L"?";
+            if (got != want && !boardShowsThrough) {
+                return false;
+            }
+        }
+    }
+    return seen.selectedRow == expected.selectedRow && seen.selectedCol == expected.selectedCol &&
+           seen.outlines == expected.outlines && seen.fills == expected.fills;
+}
+
+// Every block but the queen's (when its picture is the broken one) shows its piece.
+Position ExpectedPieces(const BadCase& c, const Capture& client) {
+    Position expected = StartingPosition();
+    if (!IsBoard(c)) {
+        expected.pieces[7][4] = ReadBlock(client, 7, 4).piece;
+    }
+    return expected;
+}
+
+void AnswerTheBoardBox(Session& session) {
+    HWND box = WaitForDialog(session.Program(), BOARD_BOX_CAPTION);
+    ASSERT_NE(box, nullptr) << "no \"Application Error!\" box";
+    HWND main = FindWindowW(nullptr, TITLE);
+    ASSERT_NE(main, nullptr) << "the main window does not exist while the box is open";
+    EXPECT_FALSE(IsWindowVisible(main)) << "the main window is visible before the box is answered";
+    EXPECT_EQ(VisibleDialogs(session.Program()).size(), 1u);
+    std::vector<std::wstring> texts = qdriver::ChildTexts(box);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), BOARD_BOX_TEXT), texts.end())
+        << "the box does not say \"Failed to load board image\"";
+    HWND ok = FindChild(box, L"OK");
+    ASSERT_NE(ok, nullptr);
+    ClickCentre(ok);
+}
+
+// The piece whose picture is broken (the rook when it is the board) is
+// selected, moved to (4, 4), selected there and moved back.
+void MovePieceThereAndBack(Session& session, const BadCase& c, const Position& shown) {
+    const int row = IsBoard(c) ? 0 : 7;
+    const int col = IsBoard(c) ? 0 : 4;
+    // A made queen covers its square, the yellow fill's corner included.
+    const bool fillVisible = IsBoard(c) || c.outcome == Outcome::NotDrawn || c.outcome == Outcome::Original;
+
+    session.PressBlock(row, col);
+    ASSERT_TRUE(session.WaitForClient([&](const Capture& s) { return ReadBlock(s, row, col).outlined; }))
+        << "the piece's block cannot be selected";
+    EXPECT_EQ(ReadBlock(session.LastClient(), row, col).filled, fillVisible)
+        << "the block is not marked as occupied";
+
+    Position moved = shown;
+    moved.pieces[4][4] = moved.pieces[row][col];
+    moved.pieces[row][col].clear();
+    session.PressBlock(4, 4);
+    ASSERT_TRUE(session.WaitForClient([&](const Capture& s) { return SamePieces(ReadPosition(s), moved, c); }))
+        << "expected" << Describe(moved) << "\nseen" << Describe(ReadPosition(session.LastClient()));
+
+    session.PressBlock(4, 4);
+    ASSERT_TRUE(session.WaitForClient([](const Capture& s) { return ReadBlock(s, 4, 4).outlined; }));
+    EXPECT_EQ(ReadBlock(session.LastClient(), 4, 4).filled, fillVisible)
+        << "the piece did not arrive on (4, 4)";
+    session.PressBlock(row, col);
+    EXPECT_TRUE(session.WaitForClient([&](const Capture& s) { return SamePieces(ReadPosition(s), shown, c); }))
+        << "expected" << Describe(shown) << "\nseen" << Describe(ReadPosition(session.LastClient()));
+}
+
+class BadPicture : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadPicture, StartsReportsOnlyAnUnloadableBoardAndKeepsWorking) {
+    const BadCase& c = GetParam();
+    Session session([&](qdriver::Folder& folder) {
+        CopyAllPictures(folder);
+        Break(folder, c);
+    });
+    ASSERT_TRUE(session.Program().Started());
+    if (IsBoard(c) && c.outcome == Outcome::NotDrawn) {
+        AnswerTheBoardBox(session);
+        if (HasFatalFailure()) {
+            return;
+        }
+    }
+    ASSERT_NE(session.WaitForMainWindow(), nullptr) << "the main window did not open";
+    ASSERT_TRUE(session.Settle()) << "the program does not answer";
+    EXPECT_TRUE(VisibleDialogs(session.Program()).empty()) << "a box is open";
+
+    const Capture shown = session.Client();
+    EXPECT_EQ(CheckFrame(shown), "");
+    EXPECT_EQ(IsBoard(c) ? CheckBoardPicture(shown, c.outcome) : CheckQueenPicture(shown, c.outcome), "");
+    const Position expected = ExpectedPieces(c, shown);
+    EXPECT_TRUE(SamePieces(ReadPosition(shown), expected, c))
+        << "expected" << Describe(expected) << "\nseen" << Describe(ReadPosition(shown));
+
+    MovePieceThereAndBack(session, c, expected);
+
+    qdriver::PressKeys({VK_MENU, VK_F4});
+    EXPECT_EQ(session.WaitForExitCode(), 0u);
+}
+
+const BadCase BAD_CASES[] = {
+    {"BoardMissing", BOARD_PICTURE, Fault::Missing, Outcome::NotDrawn},
+    {"BoardZeroBytes", BOARD_PICTURE, Fault::ZeroBytes, Outcome::NotDrawn},
+    {"BoardTruncated", BOARD_PICTURE, Fault::Truncated, Outcome::NotDrawn},
+    {"BoardTextFile", BOARD_PICTURE, Fault::TextFile, Outcome::NotDrawn},
+    {"BoardPngUnderBmpName", BOARD_PICTURE, Fault::OtherFormat, Outcome::Original},
+    {"BoardOnePixel", BOARD_PICTURE, Fault::OnePixel, Outcome::MadeCorner},
+    {"BoardHuge", BOARD_PICTURE, Fault::Huge, Outcome::MadeColour},
+    {"BoardDirectory", BOARD_PICTURE, Fault::Directory, Outcome::NotDrawn},
+    {"QueenMissing", QUEEN, Fault::Missing, Outcome::NotDrawn},
+    {"QueenZeroBytes", QUEEN, Fault::ZeroBytes, Outcome::NotDrawn},
+    {"QueenTruncated", QUEEN, Fault::Truncated, Outcome::NotDrawn},
+    {"QueenTextFile", QUEEN, Fault::TextFile, Outcome::NotDrawn},
+    {"QueenBmpUnderPngName", QUEEN, Fault::OtherFormat, Outcome::MadeColour},
+    {"QueenOnePixel", QUEEN, Fault::OnePixel, Outcome::MadeCorner},
+    {"QueenHuge", QUEEN, Fault::Huge, Outcome::MadeColour},
+    {"QueenDirectory", QUEEN, Fault::Directory, Outcome::NotDrawn},
+};
+
+INSTANTIATE_TEST_SUITE_P(Every, BadPicture, ::testing::ValuesIn(BAD_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace e2e

@@ -120,6 +120,17 @@ TEST(MainWindow, IsCreatedShownAndSetUpAsTheProgramNeedsIt) {
     EXPECT_TRUE(graphics::IsLoaded(g_game.board.pImage));
 }
 
+// Without its class the window cannot be made: nothing is set up or shown.
+TEST(MainWindowFailure, WithoutItsClassNothingIsSetUp) {
+    lstrcpyW(g_className, L"QuendrilNeverRegistered");
+    g_titleText[0] = L'\0';
+    EXPECT_FALSE(CreateMainWindow(Instance(), SW_SHOWNORMAL));
+    EXPECT_EQ(g_hMainWnd, nullptr);
+    EXPECT_EQ(g_hInstance, Instance());
+    EXPECT_EQ(g_game.board.pImage, nullptr);
+    EXPECT_EQ(g_game.blackPieces[0].pBoard, nullptr);
+}
+
 TEST(MainWindow, ClassIsRegisteredWithMenuIconsAndNoDoubleClicks) {
     MainWindow();
     WNDCLASSEXW wcex = {};

@@ -1,6 +1,8 @@
 // The figures measured inside one process: the real window procedure's
 // paint against its memcpy floor, where that paint's time goes, the same
-// paint with 600-pixel piece pictures, and the model's press handling.
+// paint with 600-pixel piece pictures, and the model's press handling; and,
+// to tell where start-up and paint time could be saved, what the start-up's
+// steps cost and what other picture formats would cost to draw.
 #include <cstring>
 #include <memory>
 #include <random>
@@ -317,28 +319,56 @@ double TimedPresses(const std::vector<Press>& presses) {
     return Now() - start;
 }
 
+// How many presses of the sequence ask for a repaint: those on a block.
+size_t RepaintRequests(const std::vector<Press>& presses) {
+    size_t count = 0;
+    for (const Press& press : presses) {
+        bool inGrid = press.x >= 18 && press.x < 18 + 8 * BLOCK_SIZE && press.y >= 98 &&
+                      press.y < 98 + 8 * BLOCK_SIZE;
+        count += inGrid ? 1 : 0;
+    }
+    return count;
+}
+
+// The repaint requests alone, as many as the sequence makes, on the same window.
+double TimedRepaintRequests(HWND target, size_t count) {
+    double start = Now();
+    for (size_t i = 0; i < count; ++i) {
+        InvalidateRect(target, nullptr, TRUE);
+    }
+    return Now() - start;
+}
+
 void MeasurePresses(const Counts& counts) {
     bench::OffScreenWindow target;
     HWND mainWindow = g_hMainWnd;
     g_hMainWnd = target.Handle();
     std::vector<Press> presses = PressSequence(counts.pressesPerRun);
+    size_t requests = RepaintRequests(presses);
     TimedPresses(presses);
     bool repainted = target.TakeRepaintRequest();
-    Samples nsPerPress;
+    Samples nsPerPress, nsPerRequest;
     for (int run = 0; run < counts.pressRuns; ++run) {
         nsPerPress.Add(TimedPresses(presses) * 1e9 / presses.size());
+        nsPerRequest.Add(TimedRepaintRequests(target.Handle(), requests) * 1e9 / requests);
     }
     g_hMainWnd = mainWindow;
     if (!repainted) {
         bench::PrintFailure("Press handling: the presses asked for no repaint");
         return;
     }
+    double share = nsPerRequest.Median() * requests / presses.size() / nsPerPress.Median();
     bench::PrintLine("Press handling: Game::OnLButtonDown " +
                      bench::Summary(nsPerPress, "ns", "runs", 0) + " per press, " +
-                     std::to_string(presses.size()) + " random presses a run");
+                     std::to_string(presses.size()) + " random presses a run, " +
+                     std::to_string(requests) + " of them on a block; InvalidateRect alone " +
+                     std::to_string(static_cast<int>(nsPerRequest.Median())) +
+                     " ns per repaint request, " + std::to_string(static_cast<int>(share * 100)) +
+                     "% of the press time");
 }
 
 int RunAll(const Counts& counts) {
+    bench::MeasureStartupSteps();
     HWND window = bench::StartMainWindow();
     if (window == nullptr) {
         bench::PrintFailure("the main window could not be created");

@@ -194,7 +194,85 @@ void MeasureLoads(int warmUp, int rounds) {
               "; piece PNG " + Summary(piece, "ms", "loads", 2));
 }
 
+// GDI+'s first fill on a surface like the paint's: the yardstick program
+// pays this too.
+void FirstFill() {
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 16, 16);
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    {
+        Gdiplus::Graphics g(memory);
+        Gdiplus::SolidBrush brush(Gdiplus::Color(40, 90, 200));
+        g.FillRectangle(&brush, 0, 0, 16, 16);
+    }
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+}
+
+// The 33 files in the order Game::Init loads them: the board, then each side
+// with its eight pawns before its back rank from column 0 to 7. The pieces
+// cannot say it themselves yet: this runs before Game::Init.
+std::vector<std::wstring> StartupFiles() {
+    const wchar_t* const backRank[] = {L"Rook",  L"Knight", L"Bishop", L"King",
+                                       L"Queen", L"Bishop", L"Knight", L"Rook"};
+    std::vector<std::wstring> files = {L".\\ChessBoard2.bmp"};
+    for (const wchar_t* side : {L".png", L" White.png"}) {
+        for (int i = 0; i < GRID_SIZE; ++i) {
+            files.push_back(std::wstring(L".\\Pawn") + side);
+        }
+        for (const wchar_t* kind : backRank) {
+            files.push_back(std::wstring(L".\\") + kind + side);
+        }
+    }
+    return files;
+}
+
+std::string Ms(const char* what, double seconds) {
+    char buffer[96];
+    std::snprintf(buffer, sizeof(buffer), "%s %.1f ms", what, seconds * 1e3);
+    return buffer;
+}
+
 }  // namespace
+
+void MeasureStartupSteps() {
+    ULONG_PTR token = 0;
+    double t0 = Now();
+    graphics::Start(&token);
+    double t1 = Now();
+    FirstFill();
+    double t2 = Now();
+    std::vector<std::wstring> files = StartupFiles();
+    std::vector<Gdiplus::Image*> loaded = {graphics::LoadPicture(files[0].c_str())};
+    double t3 = Now();
+    for (size_t i = 1; i < files.size(); ++i) {
+        loaded.push_back(graphics::LoadPicture(files[i].c_str()));
+    }
+    double t4 = Now();
+    // A file already decoded once could be cloned from its first picture.
+    double cloning = 0;
+    for (size_t i = 1; i < files.size(); ++i) {
+        for (size_t j = 1; j < i; ++j) {
+            if (files[j] == files[i]) {
+                double start = Now();
+                delete loaded[j]->Clone();
+                cloning += Now() - start;
+                break;
+            }
+        }
+    }
+    for (Gdiplus::Image* pImage : loaded) {
+        delete pImage;
+    }
+    PrintLine("Start-up steps (this fresh process, once): " + Ms("GDI+ start", t1 - t0) + ", " +
+              Ms("first fill", t2 - t1) + ", " + Ms("first picture load (board)", t3 - t2) + ", " +
+              Ms("other 32 loads", t4 - t3) +
+              "; cloning the 20 repeated pictures from their first copies would take " +
+              Ms("", cloning).substr(1) + " (the program decodes each piece's file itself)");
+}
 
 void MeasurePictureOptions(HWND window, int warmUp, int rounds) {
     MeasurePieceOptions(window, warmUp, rounds);

@@ -9,4 +9,10 @@ namespace bench {
 // Prints one line for the pieces, one for the board, one for the loads.
 void MeasurePictureOptions(HWND window, int warmUp, int rounds);
 
+// What start-up costs beyond a program that only fills: GDI+'s first fill,
+// the first picture load and the other 32, in this still fresh process, and
+// what cloning the 20 repeated pictures would cost instead of decoding them.
+// Must run before anything else in the process has used GDI+.
+void MeasureStartupSteps();
+
 }  // namespace bench

@@ -14,7 +14,7 @@ if ! log=$(cmake --build --preset release \
   exit 1
 fi
 
-echo "Machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), $(wine --version)"
+echo "Machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), $(wine --version 2>/dev/null)"
 
 # Its own Wine prefix, so that a test run going on in the same build folder
 # (which stops its wine server when it ends) cannot cut the benchmark short.

@@ -62,11 +62,12 @@ struct Round {
     double startupMs = 0;
     double workingSetMb = 0;
     double privateMb = 0;
+    double committedMb = 0;
     std::vector<double> pressMs;
 };
 
 struct Results {
-    Samples startupMs, workingSetMb, privateMb, pressMs;
+    Samples startupMs, workingSetMb, privateMb, committedMb, pressMs;
 };
 
 std::wstring Folder(const std::wstring& path) {
@@ -176,9 +177,9 @@ bool MeasureStart(const qdriver::Process& process, const Subject& subject, doubl
     return true;
 }
 
-// Committed private memory, summed over the process's address space. Wine
-// answers GetProcessMemoryInfo's PrivateUsage with 0 for another process,
-// so the regions are counted here; on Windows the two agree.
+// Committed private memory, summed over the process's address space: a
+// second opinion beside GetProcessMemoryInfo, whose PrivateUsage Wine 8
+// leaves at 0 for another process (the driver then reads PagefileUsage).
 SIZE_T CommittedPrivateBytes(HANDLE process) {
     SIZE_T total = 0;
     MEMORY_BASIC_INFORMATION region;
@@ -195,9 +196,8 @@ SIZE_T CommittedPrivateBytes(HANDLE process) {
 void MeasureMemory(const qdriver::Process& process, HWND window, Round& round) {
     qdriver::Sync(window, 2000);
     round.workingSetMb = process.WorkingSet() / 1048576.0;
-    SIZE_T reported = process.PrivateBytes();
-    SIZE_T counted = CommittedPrivateBytes(process.Handle());
-    round.privateMb = (reported != 0 ? reported : counted) / 1048576.0;
+    round.privateMb = process.PrivateBytes() / 1048576.0;
+    round.committedMb = CommittedPrivateBytes(process.Handle()) / 1048576.0;
 }
 
 bool MeasurePresses(HWND window, int presses, Round& round) {
@@ -246,6 +246,7 @@ void Add(Results& results, const Round& round) {
     results.startupMs.Add(round.startupMs);
     results.workingSetMb.Add(round.workingSetMb);
     results.privateMb.Add(round.privateMb);
+    results.committedMb.Add(round.committedMb);
     for (double ms : round.pressMs) {
         results.pressMs.Add(ms);
     }
@@ -274,12 +275,15 @@ void Report(const Results& q, const Results& m) {
                      bench::Ratio(q.startupMs.Median(), m.startupMs.Median()));
     bench::PrintLine("Memory after start-up: quendril working set " +
                      bench::Summary(q.workingSetMb, "MB", "starts", 1) + ", private " +
-                     bench::Summary(q.privateMb, "MB", "starts", 1) +
+                     bench::Summary(q.privateMb, "MB", "starts", 1) + ", committed private " +
+                     bench::Summary(q.committedMb, "MB", "starts", 1) +
                      "; minimal working set " + bench::Summary(m.workingSetMb, "MB", "starts", 1) +
                      ", private " + bench::Summary(m.privateMb, "MB", "starts", 1) +
+                     ", committed private " + bench::Summary(m.committedMb, "MB", "starts", 1) +
                      "; quendril - minimal: working set " +
                      Mb(q.workingSetMb.Median() - m.workingSetMb.Median()) + ", private " +
-                     Mb(q.privateMb.Median() - m.privateMb.Median()));
+                     Mb(q.privateMb.Median() - m.privateMb.Median()) + ", committed private " +
+                     Mb(q.committedMb.Median() - m.committedMb.Median()));
 }
 
 // One warm-up start of each, then the two programs take turns, so a slow

@@ -367,7 +367,28 @@ void MeasurePresses(const Counts& counts) {
                      "% of the press time");
 }
 
+// The program's 13 pictures in the working directory. Without the board the
+// program opens a message box, which would wait for a person.
+bool PicturesPresent() {
+    const wchar_t* const names[] = {
+        L"ChessBoard2.bmp", L"Pawn.png",         L"Knight.png",       L"Bishop.png",
+        L"Rook.png",        L"Queen.png",        L"King.png",         L"Pawn White.png",
+        L"Knight White.png", L"Bishop White.png", L"Rook White.png",  L"Queen White.png",
+        L"King White.png",
+    };
+    for (const wchar_t* name : names) {
+        if (GetFileAttributesW(name) == INVALID_FILE_ATTRIBUTES) {
+            return false;
+        }
+    }
+    return true;
+}
+
 int RunAll(const Counts& counts) {
+    if (!PicturesPresent()) {
+        bench::PrintFailure("the 13 pictures are not all in the working directory");
+        return 1;
+    }
     bench::MeasureStartupSteps();
     HWND window = bench::StartMainWindow();
     if (window == nullptr) {

@@ -15,7 +15,7 @@ namespace {
 
 // Short enough that a wait ends within a frame of its condition, long enough
 // not to starve the program we are waiting for.
-constexpr DWORD POLL_INTERVAL_MS = 2;
+constexpr DWORD POLL_INTERVAL_MS = 1;
 
 void StartGdiplusOnce() {
     static ULONG_PTR token = 0;
@@ -237,6 +237,10 @@ Desktop::Desktop(const std::wstring& name, int width, int height) {
     startupName_ = L"WinSta0\\" + name;
 }
 
+bool Desktop::Enter() const {
+    return desktop_ == nullptr || SetThreadDesktop(desktop_);
+}
+
 Desktop::~Desktop() {
     if (desktop_ != nullptr) {
         SetThreadDesktop(previous_);
@@ -320,7 +324,9 @@ SIZE_T Process::PrivateBytes() const {
     counters.cb = sizeof(counters);
     GetProcessMemoryInfo(process_, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
                          sizeof(counters));
-    return counters.PrivateUsage;
+    // Windows fills both with the same commit charge; Wine 8 leaves
+    // PrivateUsage at 0 for another process.
+    return counters.PrivateUsage != 0 ? counters.PrivateUsage : counters.PagefileUsage;
 }
 
 SIZE_T Process::WorkingSet() const {
@@ -400,16 +406,23 @@ bool Settle(HWND window, DWORD timeoutMs) {
 
 // ---- Input ----
 
-void MoveTo(POINT screen) {
+INPUT AbsoluteMouseInput(POINT screen, DWORD flags) {
     const int width = GetSystemMetrics(SM_CXSCREEN);
     const int height = GetSystemMetrics(SM_CYSCREEN);
-    Send({MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, ToAbsolute(screen.x, width),
-                     ToAbsolute(screen.y, height))});
+    return MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | flags,
+                      ToAbsolute(screen.x, width), ToAbsolute(screen.y, height));
 }
 
+void MoveTo(POINT screen) {
+    Send({AbsoluteMouseInput(screen, 0)});
+}
+
+// The button events carry the position too. Under Wine the pointer's own
+// echo of an earlier move can otherwise arrive between the move and the
+// press, and the press lands where the pointer was before.
 void Click(POINT screen) {
-    MoveTo(screen);
-    Send({MouseInput(MOUSEEVENTF_LEFTDOWN), MouseInput(MOUSEEVENTF_LEFTUP)});
+    Send({AbsoluteMouseInput(screen, 0), AbsoluteMouseInput(screen, MOUSEEVENTF_LEFTDOWN),
+          AbsoluteMouseInput(screen, MOUSEEVENTF_LEFTUP)});
 }
 
 void ClickClient(HWND window, int x, int y) {

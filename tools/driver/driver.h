@@ -68,6 +68,9 @@ public:
     // The desktop to start programs on ("WinSta0\\name"), or empty for the current one.
     const std::wstring& StartupName() const { return startupName_; }
     bool IsVirtual() const { return !startupName_.empty(); }
+    // Puts the calling thread (one that owns no windows yet) on this desktop,
+    // so it sees the same screen; threads do not inherit it.
+    bool Enter() const;
 
 private:
     HDESK desktop_ = nullptr;

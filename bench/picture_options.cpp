@@ -14,12 +14,31 @@ namespace {
 // A set of pictures for the 32 pieces (or the board alone), drawn with one
 // interpolation mode. The set owns what it made itself.
 struct Option {
-    const char* name;
+    std::string name;
     std::vector<Gdiplus::Image*> pictures;
     bool owned;
     Gdiplus::InterpolationMode interpolation;
     Samples microseconds;
 };
+
+std::string FormatName(Gdiplus::PixelFormat format) {
+    switch (format) {
+    case PixelFormat24bppRGB:   return "24bppRGB";
+    case PixelFormat32bppRGB:   return "32bppRGB";
+    case PixelFormat32bppARGB:  return "32bppARGB";
+    case PixelFormat32bppPARGB: return "32bppPARGB";
+    default: {
+        char buffer[16];
+        std::snprintf(buffer, sizeof(buffer), "format %#x", static_cast<unsigned>(format));
+        return buffer;
+    }
+    }
+}
+
+// "as shipped (PNG, 32bppARGB)": the file's kind and the format it decodes to.
+std::string AsShipped(const char* kind, Gdiplus::Image* pImage) {
+    return std::string("as shipped (") + kind + ", " + FormatName(pImage->GetPixelFormat()) + ")";
+}
 
 void Release(Option& option) {
     if (option.owned) {
@@ -123,7 +142,7 @@ std::string Describe(const std::vector<Option>& options) {
     for (const Option& option : options) {
         char buffer[160];
         std::snprintf(buffer, sizeof(buffer), "%s%s %.1f µs", text.empty() ? "" : "; ",
-                      option.name, option.microseconds.Median());
+                      option.name.c_str(), option.microseconds.Median());
         text += buffer;
     }
     return text;
@@ -133,7 +152,8 @@ void MeasurePieceOptions(HWND window, int warmUp, int rounds) {
     const auto bilinear = Gdiplus::InterpolationModeBilinear;
     const auto nearest = Gdiplus::InterpolationModeNearestNeighbor;
     std::vector<Option> options;
-    options.push_back({"as shipped (PNG, 32bppARGB)", ShippedPieces(), false, bilinear, {}});
+    options.push_back({AsShipped("PNG", AllPieces()[0]->pImage), ShippedPieces(), false, bilinear,
+                       {}});
     options.push_back({"same, nearest-neighbour", ShippedPieces(), false, nearest, {}});
     options.push_back({"converted at load to 32bppPARGB", PiecesAs(PixelFormat32bppPARGB), true,
                        bilinear, {}});
@@ -149,7 +169,8 @@ void MeasureBoardOptions(HWND window, int warmUp, int rounds) {
     const auto bilinear = Gdiplus::InterpolationModeBilinear;
     const wchar_t* board = L".\\ChessBoard2.bmp";
     std::vector<Option> options;
-    options.push_back({"as shipped (BMP, 24bppRGB)", {g_game.board.pImage}, false, bilinear, {}});
+    options.push_back({AsShipped("BMP", g_game.board.pImage), {g_game.board.pImage}, false,
+                       bilinear, {}});
     options.push_back({"converted at load to 32bppRGB", {LoadAs(board, PixelFormat32bppRGB)}, true,
                        bilinear, {}});
     options.push_back({"converted at load to 32bppPARGB", {LoadAs(board, PixelFormat32bppPARGB)},

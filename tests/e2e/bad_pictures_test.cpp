@@ -4,6 +4,7 @@
 // size), keeps every piece selectable and movable, and ends with code 0.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
 
 #include "tests/e2e/pictures.h"

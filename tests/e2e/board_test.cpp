@@ -70,9 +70,12 @@ TEST_P(Presses, LeaveTheExpectedBoard) {
 const PressCase PRESS_CASES[] = {
     {"SelectRook", {{0, 0}}, {}, 0, 0, true},
     {"PressRookAgainDeselects", {{0, 0}, {0, 0}}, {}, -1, -1, false},
+    // Deselected for good: the next press on an empty block only selects it.
+    {"DeselectedRookStaysPut", {{0, 0}, {0, 0}, {3, 3}}, {}, 3, 3, false},
     {"RookMovesToEmptyBlock", {{0, 0}, {3, 3}}, {{{0, 0}, {3, 3}}}, -1, -1, false},
     {"SelectEmptyBlock", {{3, 3}}, {}, 3, 3, false},
     {"PressEmptyAgainDeselects", {{3, 3}, {3, 3}}, {}, -1, -1, false},
+    {"DeselectedEmptyBlockLeavesNoMark", {{3, 3}, {3, 3}, {0, 0}, {0, 0}}, {}, -1, -1, false},
     {"OutlineMovesBetweenEmptyBlocks", {{3, 3}, {4, 5}}, {}, 4, 5, false},
     {"EmptyThenOccupied", {{3, 3}, {6, 2}}, {}, 6, 2, true},
     {"OtherSideOccupiedTakesTheMark", {{0, 0}, {7, 0}}, {}, 7, 0, true},

@@ -4,6 +4,7 @@
 // the block they lie on and no other.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 

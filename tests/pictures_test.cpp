@@ -41,7 +41,7 @@ Gdiplus::ARGB PixelAt(Gdiplus::Bitmap& bitmap, int x, int y) {
     return colour.GetValue();
 }
 
-TEST(BoardPicture, IsAPlainUncompressed24BitBmpOf537Square) {
+TEST(BoardPicture, IsAPlainUncompressed32BitBmpOf537Square) {
     std::vector<unsigned char> header = ReadBytes(L"ChessBoard2.bmp", 54);
     ASSERT_EQ(header.size(), 54u);
     EXPECT_EQ(header[0], 'B');
@@ -49,7 +49,7 @@ TEST(BoardPicture, IsAPlainUncompressed24BitBmpOf537Square) {
     EXPECT_EQ(Le32(header, 14), 40u);   // BITMAPINFOHEADER
     EXPECT_EQ(Le32(header, 18), 537u);  // width
     EXPECT_EQ(Le32(header, 22), 537u);  // height, bottom-up
-    EXPECT_EQ(Le16(header, 28), 24u);   // bits per pixel
+    EXPECT_EQ(Le16(header, 28), 32u);   // bits per pixel
     EXPECT_EQ(Le32(header, 30), 0u);    // BI_RGB
 
     auto bitmap = Load(L"ChessBoard2.bmp");

@@ -369,7 +369,9 @@ def main():
     os.makedirs(assets, exist_ok=True)
     os.makedirs(resources, exist_ok=True)
 
-    make_board().save(os.path.join(assets, "ChessBoard2.bmp"), "BMP")
+    # 32 bits per pixel, the off-screen bitmap's own format: GDI+ then copies
+    # the board as it is, where a 24-bit one is converted in every paint.
+    make_board().convert("RGBA").save(os.path.join(assets, "ChessBoard2.bmp"), "BMP")
     for name, fn in FIGURES:
         for suffix, colours in (("", BLACK_SET), (" White", WHITE_SET)):
             draw_figure(fn, colours).save(os.path.join(assets, name + suffix + ".png"), "PNG",

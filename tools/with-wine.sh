@@ -23,6 +23,17 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# A bare X server has no resource database, and then Xlib reads
+# ~/.Xdefaults and ~/.Xdefaults-HOST again on every lookup; Wine's X driver
+# looks up its font settings each time a device context is restored, which
+# GDI+ does several times in every DrawImage. Any resource file ends that.
+use_resource_file() {
+  if [ -z "${XENVIRONMENT:-}" ]; then
+    export XENVIRONMENT=$build_dir/xresources
+    [ -f "$XENVIRONMENT" ] || printf 'quendril.unused: 0\n' >"$XENVIRONMENT"
+  fi
+}
+
 start_xvfb() {
   local n
   for n in $(seq 90 140); do
@@ -30,7 +41,11 @@ start_xvfb() {
     Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 1 100); do
-      [ -e "/tmp/.X11-unix/X$n" ] && { export DISPLAY=":$n"; return 0; }
+      if [ -e "/tmp/.X11-unix/X$n" ]; then
+        export DISPLAY=":$n"
+        use_resource_file
+        return 0
+      fi
       kill -0 "$xvfb_pid" 2>/dev/null || break
       sleep 0.05
     done

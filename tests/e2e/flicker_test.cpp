@@ -116,6 +116,8 @@ private:
 };
 
 TEST(NoFlicker, ClassBackgroundNeverShowsInTheClientArea) {
+    const std::wstring badFramePath = L"flicker-" + CurrentTestName() + L".png";
+    DeleteFileW(badFramePath.c_str());
     Watcher watcher;
     Session session;
     ASSERT_NE(session.WaitForMainWindow(), nullptr);
@@ -140,7 +142,7 @@ TEST(NoFlicker, ClassBackgroundNeverShowsInTheClientArea) {
     EXPECT_GE(watcher.Frames(), 20);
     EXPECT_EQ(watcher.BadFrames(), 0) << "of " << watcher.Frames() << " frames";
     if (watcher.BadFrames() > 0) {
-        watcher.FirstBadFrame().SavePng(L"flicker-" + CurrentTestName() + L".png");
+        watcher.FirstBadFrame().SavePng(badFramePath);
     }
 }
 

@@ -13,6 +13,15 @@ export WINEDEBUG=${WINEDEBUG:--all}
 export WINEPREFIX=${WINEPREFIX:-$build_dir/wineprefix}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 
+# One run per prefix at a time: a second wine server on the same prefix
+# cannot start, and stopping the server at the end would cut the other run short.
+mkdir -p "$(dirname "$WINEPREFIX")"
+exec 9>"$WINEPREFIX.lock"
+if ! flock -n 9; then
+  echo "with-wine: waiting for another run on $WINEPREFIX" >&2
+  flock 9
+fi
+
 xvfb_pid=""
 cleanup() {
   wineserver -k >/dev/null 2>&1 || true

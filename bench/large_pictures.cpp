@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "tools/driver/driver.h"
+
 namespace bench {
 
 namespace {
@@ -12,21 +14,6 @@ const wchar_t* const PIECE_FILES[] = {
     L"Bishop White.png", L"Rook White.png", L"Queen White.png",  L"King White.png",
 };
 
-bool FindPngEncoder(CLSID* pClsid) {
-    UINT count = 0;
-    UINT bytes = 0;
-    Gdiplus::GetImageEncodersSize(&count, &bytes);
-    std::vector<unsigned char> buffer(bytes);
-    auto* pCodecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    Gdiplus::GetImageEncoders(count, bytes, pCodecs);
-    for (UINT i = 0; i < count; ++i) {
-        if (lstrcmpW(pCodecs[i].MimeType, L"image/png") == 0) {
-            *pClsid = pCodecs[i].Clsid;
-            return true;
-        }
-    }
-    return false;
-}
 
 bool SaveScaled(const std::wstring& from, const std::wstring& to, int size, const CLSID& png) {
     std::unique_ptr<Gdiplus::Image> source(Gdiplus::Image::FromFile(from.c_str(), FALSE));
@@ -72,7 +59,7 @@ std::wstring ScratchFolder::File(const std::wstring& name) {
 
 bool MakeScaledPieces(ScratchFolder& folder, int size) {
     CLSID png;
-    if (!FindPngEncoder(&png)) {
+    if (!qdriver::FindEncoder(L"image/png", &png)) {
         return false;
     }
     for (const wchar_t* name : PIECE_FILES) {

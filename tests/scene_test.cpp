@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/game.h"
+#include "tools/driver/driver.h"
 #include "tests/support.h"
 #include "tests/surface.h"
 
@@ -119,7 +120,7 @@ TEST(SceneBoard, PictureOfAnySizeIsScaledInto537SquareAt0And80) {
             }
         }
         CLSID bmp;
-        ASSERT_TRUE(testing_support::FindEncoder(L"image/bmp", &bmp));
+        ASSERT_TRUE(qdriver::FindEncoder(L"image/bmp", &bmp));
         ASSERT_EQ(source.Save(L"ChessBoard2.bmp", &bmp, nullptr), Gdiplus::Ok);
     }
     auto game = StartedGame();

@@ -93,22 +93,6 @@ LRESULT CALLBACK PlainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 
 }  // namespace
 
-bool FindEncoder(const wchar_t* mimeType, CLSID* pClsid) {
-    UINT count = 0;
-    UINT bytes = 0;
-    Gdiplus::GetImageEncodersSize(&count, &bytes);
-    std::vector<unsigned char> buffer(bytes);
-    auto* pCodecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    Gdiplus::GetImageEncoders(count, bytes, pCodecs);
-    for (UINT i = 0; i < count; ++i) {
-        if (lstrcmpW(pCodecs[i].MimeType, mimeType) == 0) {
-            *pClsid = pCodecs[i].Clsid;
-            return true;
-        }
-    }
-    return false;
-}
-
 const std::vector<std::wstring>& PictureNames() {
     static const std::vector<std::wstring> names = {
         L"ChessBoard2.bmp", L"Pawn.png",         L"Knight.png",         L"Bishop.png",

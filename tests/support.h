@@ -9,9 +9,6 @@
 
 namespace testing_support {
 
-// Finds the GDI+ encoder for a MIME type such as "image/png".
-bool FindEncoder(const wchar_t* mimeType, CLSID* pClsid);
-
 // The 13 picture files the program loads from its working directory.
 const std::vector<std::wstring>& PictureNames();
 

@@ -16,22 +16,6 @@ const wchar_t* const BMP = L"image/bmp";
 
 namespace {
 
-bool FindEncoder(const wchar_t* mime, CLSID* clsid) {
-    UINT count = 0;
-    UINT bytes = 0;
-    Gdiplus::GetImageEncodersSize(&count, &bytes);
-    std::vector<BYTE> buffer(bytes);
-    auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    Gdiplus::GetImageEncoders(count, bytes, encoders);
-    for (UINT i = 0; i < count; ++i) {
-        if (lstrcmpW(encoders[i].MimeType, mime) == 0) {
-            *clsid = encoders[i].Clsid;
-            return true;
-        }
-    }
-    return false;
-}
-
 std::string StreamBytes(IStream* stream) {
     HGLOBAL memory = nullptr;
     GetHGlobalFromStream(stream, &memory);
@@ -45,7 +29,7 @@ std::string StreamBytes(IStream* stream) {
 
 std::string Encode(Gdiplus::Image& image, const wchar_t* mime) {
     CLSID encoder;
-    if (!FindEncoder(mime, &encoder)) {
+    if (!qdriver::FindEncoder(mime, &encoder)) {
         ADD_FAILURE_AT(__FILE__, __LINE__);
         return {};
     }

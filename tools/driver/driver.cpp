@@ -25,25 +25,6 @@ void StartGdiplusOnce() {
     }
 }
 
-bool FindPngEncoder(CLSID* clsid) {
-    UINT count = 0;
-    UINT bytes = 0;
-    Gdiplus::GetImageEncodersSize(&count, &bytes);
-    if (bytes == 0) {
-        return false;
-    }
-    std::vector<BYTE> buffer(bytes);
-    auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    Gdiplus::GetImageEncoders(count, bytes, encoders);
-    for (UINT i = 0; i < count; ++i) {
-        if (lstrcmpW(encoders[i].MimeType, L"image/png") == 0) {
-            *clsid = encoders[i].Clsid;
-            return true;
-        }
-    }
-    return false;
-}
-
 void RemoveTree(const std::wstring& path) {
     DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -131,6 +112,26 @@ void Send(std::vector<INPUT> inputs) {
 }
 
 }  // namespace
+
+bool FindEncoder(const wchar_t* mimeType, CLSID* pClsid) {
+    StartGdiplusOnce();
+    UINT count = 0;
+    UINT bytes = 0;
+    Gdiplus::GetImageEncodersSize(&count, &bytes);
+    if (bytes == 0) {
+        return false;
+    }
+    std::vector<BYTE> buffer(bytes);
+    auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
+    Gdiplus::GetImageEncoders(count, bytes, encoders);
+    for (UINT i = 0; i < count; ++i) {
+        if (lstrcmpW(encoders[i].MimeType, mimeType) == 0) {
+            *pClsid = encoders[i].Clsid;
+            return true;
+        }
+    }
+    return false;
+}
 
 // ---- Waiting ----
 
@@ -539,7 +540,7 @@ bool Capture::SavePng(const std::wstring& path) const {
     }
     StartGdiplusOnce();
     CLSID png;
-    if (!FindPngEncoder(&png)) {
+    if (!FindEncoder(L"image/png", &png)) {
         return false;
     }
     std::vector<std::uint32_t> copy = pixels_;

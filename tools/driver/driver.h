@@ -22,6 +22,12 @@ namespace qdriver {
 // passes; returns whether it held. The only sleeps are the poll intervals.
 bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs);
 
+// ---- Pictures ----
+
+// The GDI+ encoder for a MIME type such as "image/png" (GDI+ is started if it
+// is not yet); false if there is none.
+bool FindEncoder(const wchar_t* mimeType, CLSID* pClsid);
+
 // ---- The program's folder ----
 
 // A fresh, empty folder that the program is started in. The caller fills it

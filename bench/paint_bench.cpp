@@ -11,6 +11,7 @@
 #include "bench/large_pictures.h"
 #include "bench/picture_options.h"
 #include "bench/scene_host.h"
+#include "tools/driver/driver.h"
 #include "bench/timing.h"
 
 namespace {
@@ -340,7 +341,7 @@ double TimedRepaintRequests(HWND target, size_t count) {
 }
 
 void MeasurePresses(const Counts& counts) {
-    bench::OffScreenWindow target;
+    qdriver::OffScreenWindow target;
     HWND mainWindow = g_hMainWnd;
     g_hMainWnd = target.Handle();
     std::vector<Press> presses = PressSequence(counts.pressesPerRun);

@@ -18,10 +18,6 @@ LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     return MainWindowProc(window, message, wParam, lParam);
 }
 
-LRESULT CALLBACK PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
 const wchar_t* const KIND_NAMES[] = {L"Pawn", L"Knight", L"Bishop", L"Rook", L"Queen", L"King"};
 
 }  // namespace
@@ -78,32 +74,6 @@ std::vector<Piece*> AllPieces() {
 
 std::wstring PictureName(const Piece& piece, bool white) {
     return std::wstring(KIND_NAMES[static_cast<int>(piece.kind)]) + (white ? L" White.png" : L".png");
-}
-
-OffScreenWindow::OffScreenWindow() {
-    WNDCLASSEXW wcex = {};
-    wcex.cbSize = sizeof(wcex);
-    wcex.lpfnWndProc = PlainProc;
-    wcex.hInstance = GetModuleHandleW(nullptr);
-    wcex.lpszClassName = L"QuendrilBenchTarget";
-    RegisterClassExW(&wcex);
-    hwnd_ = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, wcex.lpszClassName, L"bench",
-                            WS_POPUP, -4000, -4000, 552, 674, nullptr, nullptr, wcex.hInstance,
-                            nullptr);
-    // A window never shown keeps no update region, so this one is shown
-    // where nobody sees it.
-    ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
-    ValidateRect(hwnd_, nullptr);
-}
-
-OffScreenWindow::~OffScreenWindow() {
-    DestroyWindow(hwnd_);
-}
-
-bool OffScreenWindow::TakeRepaintRequest() {
-    bool requested = GetUpdateRect(hwnd_, nullptr, FALSE) != FALSE;
-    ValidateRect(hwnd_, nullptr);
-    return requested;
 }
 
 }  // namespace bench

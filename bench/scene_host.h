@@ -30,21 +30,4 @@ std::vector<Piece*> AllPieces();
 // The picture file that the starting position gives this piece.
 std::wstring PictureName(const Piece& piece, bool white);
 
-// A window shown off the screen: a real target for repaint requests that no
-// one paints, so its update region can be read back.
-class OffScreenWindow {
-public:
-    OffScreenWindow();
-    ~OffScreenWindow();
-    OffScreenWindow(const OffScreenWindow&) = delete;
-    OffScreenWindow& operator=(const OffScreenWindow&) = delete;
-
-    HWND Handle() const { return hwnd_; }
-    // True when a repaint was requested since the last call; clears it.
-    bool TakeRepaintRequest();
-
-private:
-    HWND hwnd_;
-};
-
 }  // namespace bench

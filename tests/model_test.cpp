@@ -9,8 +9,8 @@
 
 #include "model/game.h"
 #include "tests/support.h"
+#include "tools/driver/driver.h"
 
-using testing_support::HiddenWindow;
 using testing_support::MessageBoxWatcher;
 using testing_support::PictureFolder;
 
@@ -265,7 +265,7 @@ TEST(StartingPosition, KingsAndQueensStandWhereTheBoardShowsThem) {
 TEST(StartingPosition, MissingPiecePictureIsSilentAndThePieceStillPlays) {
     PictureFolder folder({L"Queen White.png"});
     MessageBoxWatcher watcher;
-    HiddenWindow window;
+    qdriver::OffScreenWindow window;
     g_hMainWnd = window.Handle();
     auto game = MakeStartedGame();
 
@@ -368,7 +368,7 @@ class Selection : public ::testing::TestWithParam<SelectionCase> {};
 
 TEST_P(Selection, PressGivesTheExpectedState) {
     const SelectionCase& param = GetParam();
-    HiddenWindow window;
+    qdriver::OffScreenWindow window;
     g_hMainWnd = window.Handle();
     auto game = MakeStartedGame();
     for (const Press& p : param.before) {
@@ -451,7 +451,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Selection, ::testing::ValuesIn(SELECTION_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Selection, ReleaseChangesNothingAndAsksNoRepaint) {
-    HiddenWindow window;
+    qdriver::OffScreenWindow window;
     g_hMainWnd = window.Handle();
     auto game = MakeStartedGame();
     game->OnLButtonDown(CentreX(0), CentreY(0));
@@ -466,7 +466,7 @@ TEST(Selection, ReleaseChangesNothingAndAsksNoRepaint) {
 }
 
 TEST(Selection, LongRandomSequenceKeepsTheInvariants) {
-    HiddenWindow window;
+    qdriver::OffScreenWindow window;
     g_hMainWnd = window.Handle();
     auto game = MakeStartedGame();
     std::mt19937 random(20261222);

@@ -87,10 +87,6 @@ void CALLBACK OnWatchTimer(HWND, UINT, UINT_PTR, DWORD) {
     EnumThreadWindows(GetCurrentThreadId(), CloseDialog, 0);
 }
 
-LRESULT CALLBACK PlainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
 }  // namespace
 
 const std::vector<std::wstring>& PictureNames() {
@@ -133,32 +129,6 @@ MessageBoxWatcher::~MessageBoxWatcher() {
 
 const std::vector<SeenBox>& MessageBoxWatcher::Seen() const {
     return g_seenBoxes;
-}
-
-HiddenWindow::HiddenWindow() {
-    WNDCLASSEXW wcex = {};
-    wcex.cbSize = sizeof(wcex);
-    wcex.lpfnWndProc = PlainWindowProc;
-    wcex.hInstance = GetModuleHandleW(nullptr);
-    wcex.lpszClassName = L"QuendrilTestWindow";
-    RegisterClassExW(&wcex);
-    hwnd_ = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, wcex.lpszClassName, L"test",
-                            WS_POPUP, -4000, -4000, 552, 674, nullptr, nullptr, wcex.hInstance,
-                            nullptr);
-    // A window that is not shown keeps no update region, so it is shown off
-    // the screen, where nobody sees it and it takes no focus.
-    ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
-    ValidateRect(hwnd_, nullptr);
-}
-
-HiddenWindow::~HiddenWindow() {
-    DestroyWindow(hwnd_);
-}
-
-bool HiddenWindow::TakeRepaintRequest() {
-    bool requested = GetUpdateRect(hwnd_, nullptr, FALSE) != FALSE;
-    ValidateRect(hwnd_, nullptr);
-    return requested;
 }
 
 }  // namespace testing_support

@@ -50,21 +50,4 @@ private:
     UINT_PTR timer_;
 };
 
-// A top-level window out of sight whose procedure paints nothing, so the
-// model's repaint requests stay in its update region until they are taken.
-class HiddenWindow {
-public:
-    HiddenWindow();
-    ~HiddenWindow();
-    HiddenWindow(const HiddenWindow&) = delete;
-    HiddenWindow& operator=(const HiddenWindow&) = delete;
-
-    HWND Handle() const { return hwnd_; }
-    // True when something asked for a repaint since the last call; clears it.
-    bool TakeRepaintRequest();
-
-private:
-    HWND hwnd_;
-};
-
 }  // namespace testing_support

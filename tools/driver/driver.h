@@ -28,6 +28,26 @@ bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs);
 // is not yet); false if there is none.
 bool FindEncoder(const wchar_t* mimeType, CLSID* pClsid);
 
+// ---- A repaint target ----
+
+// A top-level window shown off the screen whose procedure paints nothing, so
+// repaint requests sent to it stay in its update region until they are taken.
+// (A window that is never shown keeps no update region at all.)
+class OffScreenWindow {
+public:
+    OffScreenWindow();
+    ~OffScreenWindow();
+    OffScreenWindow(const OffScreenWindow&) = delete;
+    OffScreenWindow& operator=(const OffScreenWindow&) = delete;
+
+    HWND Handle() const { return hwnd_; }
+    // True when a repaint was requested since the last call; clears it.
+    bool TakeRepaintRequest();
+
+private:
+    HWND hwnd_;
+};
+
 // ---- The program's folder ----
 
 // A fresh, empty folder that the program is started in. The caller fills it

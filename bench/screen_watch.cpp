@@ -1,5 +1,7 @@
 #include "bench/screen_watch.h"
 
+#include "tools/driver/driver.h"
+
 namespace bench {
 
 ScreenWatch::ScreenWatch(const RECT& screenRect)
@@ -11,15 +13,8 @@ ScreenWatch::ScreenWatch(const RECT& screenRect)
       bitmap_(nullptr),
       previous_(nullptr),
       bits_(nullptr) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width_;
-    info.bmiHeader.biHeight = -height_;  // top-down rows
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    bitmap_ = CreateDIBSection(screen_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bitmap_ = qdriver::CreateTopDownBitmap(screen_, width_, height_, &bits);
     bits_ = static_cast<std::uint32_t*>(bits);
     previous_ = SelectObject(memory_, bitmap_);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/game.h"
+#include "tools/driver/driver.h"
 
 namespace testing_support {
 
@@ -13,16 +14,9 @@ SIZE MainClientSize() {
 }
 
 Surface::Surface(int width, int height) : width_(width), height_(height) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top-down rows
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     hdc_ = CreateCompatibleDC(nullptr);
     void* pBits = nullptr;
-    bitmap_ = CreateDIBSection(hdc_, &info, DIB_RGB_COLORS, &pBits, nullptr, 0);
+    bitmap_ = qdriver::CreateTopDownBitmap(hdc_, width, height, &pBits);
     pixels_ = static_cast<uint32_t*>(pBits);
     previous_ = SelectObject(hdc_, bitmap_);
     std::fill(pixels_, pixels_ + width * height, UNTOUCHED);

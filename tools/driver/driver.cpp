@@ -145,6 +145,17 @@ bool OffScreenWindow::TakeRepaintRequest() {
     return requested;
 }
 
+HBITMAP CreateTopDownBitmap(HDC hdc, int width, int height, void** ppBits) {
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top-down rows
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return CreateDIBSection(hdc, &info, DIB_RGB_COLORS, ppBits, nullptr, 0);
+}
+
 bool FindEncoder(const wchar_t* mimeType, CLSID* pClsid) {
     StartGdiplusOnce();
     UINT count = 0;
@@ -492,18 +503,10 @@ Capture Capture::Of(const RECT& screenRect) {
     if (width <= 0 || height <= 0) {
         return capture;
     }
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top-down rows
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap = CreateTopDownBitmap(screen, width, height, &bits);
     if (bitmap != nullptr && bits != nullptr) {
         HGDIOBJ previous = SelectObject(memory, bitmap);
         BitBlt(memory, 0, 0, width, height, screen, screenRect.left, screenRect.top, SRCCOPY);

@@ -28,6 +28,12 @@ bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs);
 // is not yet); false if there is none.
 bool FindEncoder(const wchar_t* mimeType, CLSID* pClsid);
 
+// ---- Pixels in memory ----
+
+// A 32-bit bitmap with top-down rows whose pixels can be read in place at
+// *ppBits; the caller deletes it with DeleteObject.
+HBITMAP CreateTopDownBitmap(HDC hdc, int width, int height, void** ppBits);
+
 // ---- A repaint target ----
 
 // A top-level window shown off the screen whose procedure paints nothing, so

@@ -1,5 +1,5 @@
 #include "app/shell.h"
-#include "model/game.h"
+#include "graphics/graphics.h"
 #include "resources/resource.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPWSTR /*commandLine*/,

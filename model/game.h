@@ -1,7 +1,7 @@
 #pragma once
 // The game model: the board's geometry, the 64 blocks, the 32 pieces and the
 // rule that answers a press of the left button. There are no chess rules.
-#include "render/graphics.h"
+#include "graphics/graphics.h"
 
 // Edge of a block, distance between neighbouring blocks, and drawn piece size.
 constexpr int BLOCK_SIZE = 62;

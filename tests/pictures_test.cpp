@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "render/graphics.h"
+#include "graphics/graphics.h"
 #include "tests/support.h"
 
 namespace {

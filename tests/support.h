@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "render/graphics.h"
+#include "graphics/graphics.h"
 
 namespace testing_support {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/graphics.h"
+#include "graphics/graphics.h"
 
 class Game;
 

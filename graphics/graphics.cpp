@@ -1,4 +1,4 @@
-#include "render/graphics.h"
+#include "graphics/graphics.h"
 
 namespace graphics {
 

@@ -12,7 +12,10 @@ Gdiplus::Image* LoadPicture(const wchar_t* path) {
 }
 
 bool IsLoaded(Gdiplus::Image* pImage) {
-    return pImage != nullptr && pImage->GetLastStatus() == Gdiplus::Ok;
+    if (pImage == nullptr || pImage->GetLastStatus() != Gdiplus::Ok) {
+        return false;
+    }
+    return pImage->GetType() != Gdiplus::ImageTypeUnknown;
 }
 
 }  // namespace graphics

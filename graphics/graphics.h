@@ -16,8 +16,9 @@ void Start(ULONG_PTR* pToken);
 // object, which draws nothing (see IsLoaded).
 Gdiplus::Image* LoadPicture(const wchar_t* path);
 
-// True when the picture exists and decoded. GDI+ clears the last status when it
-// is read, so call this once per picture.
+// True when the picture exists and decoded. It gives the same answer however
+// often it is asked: GDI+ clears an image's last status once it is read, but
+// a picture that did not decode has no type either.
 bool IsLoaded(Gdiplus::Image* pImage);
 
 }  // namespace graphics

@@ -15,7 +15,7 @@ struct SideStart {
     Side side;
     int pawnRow;
     int backRow;
-    const wchar_t* files[6];  // indexed by PieceKind
+    const wchar_t* files[PIECE_KINDS];  // indexed by PieceKind
 };
 
 const SideStart BLACK_START = {
@@ -29,11 +29,6 @@ const SideStart WHITE_START = {
     {L".\\Pawn White.png", L".\\Knight White.png", L".\\Bishop White.png",
      L".\\Rook White.png", L".\\Queen White.png", L".\\King White.png"},
 };
-
-// Pawns take indices 0 to 7 and stand in the column of their index; the back
-// rank takes 8 to 15, in column index - 8.
-const PieceKind BACK_RANK[GRID_SIZE] = {KindRook,  KindKnight, KindBishop, KindKing,
-                                        KindQueen, KindBishop, KindKnight, KindRook};
 
 void PlaceSide(Piece (&pieces)[PIECES_PER_SIDE], const SideStart& start, Board* pBoard) {
     for (int i = 0; i < PIECES_PER_SIDE; ++i) {
@@ -56,6 +51,10 @@ void RequestRepaint() {
 }
 
 }  // namespace
+
+const wchar_t* PiecePicture(Side side, PieceKind kind) {
+    return (side == SideWhite ? WHITE_START : BLACK_START).files[kind];
+}
 
 // ---- Board ----
 
@@ -163,7 +162,7 @@ Game::~Game() {
 
 void Game::Init() {
     // The board comes first: every piece copies its block's position.
-    board.Init(L".\\ChessBoard2.bmp", 0, 80, 537, 537);
+    board.Init(BOARD_PICTURE, BOARD_X, BOARD_Y, BOARD_PIXELS, BOARD_PIXELS);
     PlaceSide(blackPieces, BLACK_START, &board);
     PlaceSide(whitePieces, WHITE_START, &board);
 }

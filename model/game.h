@@ -16,7 +16,8 @@ enum Side : int {
     SideWhite = 2,
 };
 
-// Stored for each piece; nothing reads it, since no rule depends on it.
+// Stored for each piece; no rule of the game depends on it (there are no
+// chess rules), but it names the piece's picture.
 enum PieceKind : int {
     KindPawn = 0,
     KindKnight = 1,
@@ -25,6 +26,22 @@ enum PieceKind : int {
     KindQueen = 4,
     KindKing = 5,
 };
+constexpr int PIECE_KINDS = 6;
+
+// Where Game::Init places the board picture, and the size it is drawn at.
+constexpr const wchar_t* BOARD_PICTURE = L".\\ChessBoard2.bmp";
+constexpr int BOARD_X = 0;
+constexpr int BOARD_Y = 80;
+constexpr int BOARD_PIXELS = 537;
+
+// Both sides' back rank, column 0 to 7. Pawns take indices 0 to 7 and stand
+// in the column of their index; the back rank takes 8 to 15, in column
+// index - 8.
+inline constexpr PieceKind BACK_RANK[GRID_SIZE] = {KindRook,  KindKnight, KindBishop, KindKing,
+                                                   KindQueen, KindBishop, KindKnight, KindRook};
+
+// The picture a piece of this side and kind loads, e.g. ".\Rook White.png".
+const wchar_t* PiecePicture(Side side, PieceKind kind);
 
 // The main window, or null while it does not exist. The model owns its one
 // message box to it and sends its repaint requests to it.

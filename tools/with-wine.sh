@@ -43,21 +43,24 @@ use_resource_file() {
   fi
 }
 
+# Xvfb picks the display number itself and writes it out once it accepts
+# connections. Picking a free-looking number here and then starting Xvfb on it
+# races another run doing the same: the loser's Xvfb exits, the loser finds the
+# winner's socket and runs its tests on the winner's display, and when the
+# winner's run ends and stops that display, the loser's test processes lose it.
 start_xvfb() {
-  local n
-  for n in $(seq 90 140); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 1 100); do
-      if [ -e "/tmp/.X11-unix/X$n" ]; then
-        export DISPLAY=":$n"
-        use_resource_file
-        return 0
-      fi
-      kill -0 "$xvfb_pid" 2>/dev/null || break
-      sleep 0.05
-    done
+  local number_file=$build_dir/xvfb-display n
+  rm -f "$number_file"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 1 200); do
+    if read -r n <"$number_file"; then
+      export DISPLAY=":$n"
+      use_resource_file
+      return 0
+    fi
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.05
   done
   echo "with-wine: could not start Xvfb" >&2
   return 1

@@ -77,6 +77,13 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 wineserver -p >/dev/null 2>&1
 # The first process in a prefix pays for loading; the tests should not.
-wine cmd /c exit >/dev/null 2>&1 || true
+#
+# A process that crashes ends at once, with Wine's one-line report of the
+# fault. Wine's default starts winedbg on it, and winedbg attaches, keeps the
+# crashed process and the output pipe it inherited open, and never returns:
+# CTest then waits for the test's output until the timeout, long after the
+# test's work has ended.
+wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' \
+  /v Debugger /d '' /f >/dev/null 2>&1 || true
 
 "$@"

@@ -85,5 +85,11 @@ wineserver -p >/dev/null 2>&1
 # test's work has ended.
 wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' \
   /v Debugger /d '' /f >/dev/null 2>&1 || true
+# The shell's test windows are Wine's own rather than a window manager's:
+# Wine waits 2 s for a window manager each time it hides a window left to
+# one, none answers on a bare X server, and those tests make and destroy a
+# main window in every case.
+wine reg add 'HKCU\Software\Wine\AppDefaults\shell_test.exe\X11 Driver' \
+  /v Managed /d N /f >/dev/null 2>&1 || true
 
 "$@"

@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "model/game.h"
+#include "tests/main_window_guard.h"
 #include "tests/support.h"
-#include "tools/driver/driver.h"
 
 using testing_support::MessageBoxWatcher;
+using testing_support::OffScreenMainWindow;
 using testing_support::PictureFolder;
 
 namespace {
@@ -264,9 +265,8 @@ TEST(StartingPosition, KingsAndQueensStandWhereTheBoardShowsThem) {
 
 TEST(StartingPosition, MissingPiecePictureIsSilentAndThePieceStillPlays) {
     PictureFolder folder({L"Queen White.png"});
+    OffScreenMainWindow window;
     MessageBoxWatcher watcher;
-    qdriver::OffScreenWindow window;
-    g_hMainWnd = window.Handle();
     auto game = MakeStartedGame();
 
     EXPECT_TRUE(watcher.Seen().empty());
@@ -281,7 +281,6 @@ TEST(StartingPosition, MissingPiecePictureIsSilentAndThePieceStillPlays) {
     EXPECT_EQ(queen.row, 4);
     EXPECT_EQ(game->board.GetBlock(4, 4)->side, SideWhite);
     ExpectConsistent(*game);
-    g_hMainWnd = nullptr;
 }
 
 TEST(PieceInit, WithoutABoardChangesNothing) {
@@ -368,8 +367,7 @@ class Selection : public ::testing::TestWithParam<SelectionCase> {};
 
 TEST_P(Selection, PressGivesTheExpectedState) {
     const SelectionCase& param = GetParam();
-    qdriver::OffScreenWindow window;
-    g_hMainWnd = window.Handle();
+    OffScreenMainWindow window;
     auto game = MakeStartedGame();
     for (const Press& p : param.before) {
         game->OnLButtonDown(p.x, p.y);
@@ -408,7 +406,6 @@ TEST_P(Selection, PressGivesTheExpectedState) {
         }
     }
     ExpectConsistent(*game);
-    g_hMainWnd = nullptr;
 }
 
 const SelectionCase SELECTION_CASES[] = {
@@ -451,8 +448,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Selection, ::testing::ValuesIn(SELECTION_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Selection, ReleaseChangesNothingAndAsksNoRepaint) {
-    qdriver::OffScreenWindow window;
-    g_hMainWnd = window.Handle();
+    OffScreenMainWindow window;
     auto game = MakeStartedGame();
     game->OnLButtonDown(CentreX(0), CentreY(0));
     window.TakeRepaintRequest();
@@ -462,12 +458,10 @@ TEST(Selection, ReleaseChangesNothingAndAsksNoRepaint) {
         EXPECT_EQ(game->pSelectedBlock, game->board.GetBlock(0, 0));
         EXPECT_EQ(game->board.GetBlock(0, 0)->side, SideBlack);
     }
-    g_hMainWnd = nullptr;
 }
 
 TEST(Selection, LongRandomSequenceKeepsTheInvariants) {
-    qdriver::OffScreenWindow window;
-    g_hMainWnd = window.Handle();
+    OffScreenMainWindow window;
     auto game = MakeStartedGame();
     std::mt19937 random(20261222);
     std::uniform_int_distribution<int> onGrid(0, 63);
@@ -487,7 +481,6 @@ TEST(Selection, LongRandomSequenceKeepsTheInvariants) {
     }
     // The sequence must exercise moves, not just selections.
     EXPECT_GT(moves, 100);
-    g_hMainWnd = nullptr;
 }
 
 // ---- Lifetime ----
@@ -508,6 +501,7 @@ TEST(Lifetime, DestroyingAnUnstartedGameReleasesNothing) {
 // deleted only once all 33 images are released.
 TEST(Lifetime, DestroyingAStartedGameReleasesEveryPicture) {
     PictureFolder folder;
+    OffScreenMainWindow window;
     auto game = MakeStartedGame();
     game->OnLButtonDown(CentreX(0), CentreY(0));
     const std::wstring board = folder.Path() + L"\\ChessBoard2.bmp";

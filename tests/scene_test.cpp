@@ -8,11 +8,13 @@
 
 #include "model/game.h"
 #include "tools/driver/driver.h"
+#include "tests/main_window_guard.h"
 #include "tests/support.h"
 #include "tests/surface.h"
 
 using testing_support::MessageBoxWatcher;
 using testing_support::MainClientSize;
+using testing_support::OffScreenMainWindow;
 using testing_support::PictureFolder;
 using testing_support::Surface;
 
@@ -54,11 +56,12 @@ void ExpectSamples(const Surface& surface, const std::vector<Sample>& samples) {
     }
 }
 
+// The presses ask a real window for their repaints; the scene is drawn here.
 class Scene : public ::testing::Test {
 protected:
     Scene() : size_(MainClientSize()), game_(StartedGame()) {}
-    void SetUp() override { g_hMainWnd = nullptr; }
 
+    OffScreenMainWindow window_;
     SIZE size_;
     std::unique_ptr<Game> game_;
 };
@@ -217,6 +220,7 @@ TEST_F(Scene, MovedPieceIsDrawnAtItsNewBlock) {
 
 TEST(SceneMissingPictures, NoBoardPictureLeavesEverythingElse) {
     PictureFolder folder({L"ChessBoard2.bmp"});
+    OffScreenMainWindow window;
     MessageBoxWatcher watcher;
     auto game = StartedGame();
     Press(*game, 3, 3);

@@ -133,48 +133,6 @@ TEST(BoardGeometry, GameInitPlacesTheGridWhereThePanelLeavesRoom) {
 
 // ---- The board picture's one failure report ----
 
-struct BoardPictureCase {
-    bool present;
-};
-
-void PrintTo(const BoardPictureCase& c, std::ostream* os) {
-    *os << (c.present ? "present" : "missing");
-}
-
-class BoardPicture : public ::testing::TestWithParam<BoardPictureCase> {};
-
-TEST_P(BoardPicture, OnlyAMissingPictureIsReportedOnce) {
-    const BoardPictureCase& param = GetParam();
-    std::vector<std::wstring> leftOut;
-    if (!param.present) {
-        leftOut.push_back(L"ChessBoard2.bmp");
-    }
-    PictureFolder folder(leftOut);
-    MessageBoxWatcher watcher;
-
-    auto game = MakeStartedGame();
-
-    if (param.present) {
-        EXPECT_TRUE(watcher.Seen().empty());
-        EXPECT_TRUE(graphics::IsLoaded(game->board.pImage));
-    } else {
-        ASSERT_EQ(watcher.Seen().size(), 1u);
-        EXPECT_EQ(watcher.Seen()[0].caption, L"Application Error!");
-        EXPECT_EQ(watcher.Seen()[0].text, L"Failed to load board image");
-    }
-    // Start-up carries on either way: the grid and the pieces are there.
-    EXPECT_EQ(game->board.GetBlock(7, 7)->x, 452);
-    ExpectConsistent(*game);
-}
-
-INSTANTIATE_TEST_SUITE_P(Files, BoardPicture,
-                         ::testing::Values(BoardPictureCase{true}, BoardPictureCase{false}),
-                         [](const auto& info) {
-                             return info.param.present ? "Present" : "Missing";
-                         });
-
-// ---- Starting position ----
-
 // The picture as drawn at 62 x 62, pixel by pixel.
 std::vector<Gdiplus::ARGB> Drawn(Gdiplus::Image* pImage) {
     Gdiplus::Bitmap canvas(62, 62, PixelFormat32bppARGB);
@@ -192,6 +150,64 @@ std::vector<Gdiplus::ARGB> Drawn(Gdiplus::Image* pImage) {
     }
     return pixels;
 }
+
+// A picture that did not load leaves the transparent canvas as it was.
+bool DrawsAnything(Gdiplus::Image* pImage) {
+    for (Gdiplus::ARGB pixel : Drawn(pImage)) {
+        if (pixel != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+struct BoardPictureCase {
+    bool present;
+};
+
+void PrintTo(const BoardPictureCase& c, std::ostream* os) {
+    *os << (c.present ? "present" : "missing");
+}
+
+class BoardPicture : public ::testing::TestWithParam<BoardPictureCase> {};
+
+TEST_P(BoardPicture, OnlyAMissingPictureIsReportedOnce) {
+    const BoardPictureCase& param = GetParam();
+    std::vector<std::wstring> leftOut;
+    if (!param.present) {
+        leftOut.push_back(L"ChessBoard2.bmp");
+    }
+    PictureFolder folder(leftOut);
+    OffScreenMainWindow window;
+    MessageBoxWatcher watcher;
+
+    auto game = MakeStartedGame();
+
+    // Init has read the load's status already; the gateway must still tell,
+    // and the picture itself shows whether anything was loaded.
+    if (param.present) {
+        EXPECT_TRUE(watcher.Seen().empty());
+        EXPECT_TRUE(graphics::IsLoaded(game->board.pImage));
+        EXPECT_TRUE(DrawsAnything(game->board.pImage));
+    } else {
+        ASSERT_EQ(watcher.Seen().size(), 1u);
+        EXPECT_EQ(watcher.Seen()[0].caption, L"Application Error!");
+        EXPECT_EQ(watcher.Seen()[0].text, L"Failed to load board image");
+        EXPECT_FALSE(graphics::IsLoaded(game->board.pImage));
+        EXPECT_FALSE(DrawsAnything(game->board.pImage));
+    }
+    // Start-up carries on either way: the grid and the pieces are there.
+    EXPECT_EQ(game->board.GetBlock(7, 7)->x, 452);
+    ExpectConsistent(*game);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BoardPicture,
+                         ::testing::Values(BoardPictureCase{true}, BoardPictureCase{false}),
+                         [](const auto& info) {
+                             return info.param.present ? "Present" : "Missing";
+                         });
+
+// ---- Starting position ----
 
 std::wstring PictureOf(PieceKind kind, Side side) {
     const wchar_t* names[] = {L"Pawn", L"Knight", L"Bishop", L"Rook", L"Queen", L"King"};

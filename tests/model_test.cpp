@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <new>
 #include <random>
 #include <ostream>
 #include <set>
@@ -103,7 +105,6 @@ TEST_P(BoardGeometry, GridDependsOnPlacementOnly) {
             SCOPED_TRACE(::testing::Message() << "block " << r << "," << c);
             Block* pBlock = board.GetBlock(r, c);
             EXPECT_EQ(pBlock, &board.blocks[r][c]);
-            EXPECT_EQ(pBlock, board.GetBlock(r, c));
             EXPECT_EQ(pBlock->row, r);
             EXPECT_EQ(pBlock->col, c);
             EXPECT_EQ(pBlock->x, p.x + 18 + 62 * c);
@@ -216,6 +217,8 @@ std::wstring PictureOf(PieceKind kind, Side side) {
 
 TEST(StartingPosition, EveryPieceStandsOnItsBlock) {
     auto game = MakeStartedGame();
+    // Written out here rather than taken from the model: the kings stand in
+    // column 3 and the queens in column 4, where the board picture shows them.
     const PieceKind backRank[8] = {KindRook, KindKnight, KindBishop, KindKing,
                                    KindQueen, KindBishop, KindKnight, KindRook};
     struct SideRows {
@@ -261,22 +264,6 @@ TEST(StartingPosition, EveryPieceStandsOnItsBlock) {
     }
     EXPECT_EQ(game->pSelectedBlock, nullptr);
     ExpectConsistent(*game);
-}
-
-TEST(StartingPosition, KingsAndQueensStandWhereTheBoardShowsThem) {
-    auto game = MakeStartedGame();
-    const Block* pBlackKing = game->board.GetBlock(0, 3);
-    EXPECT_EQ(pBlackKing->side, SideBlack);
-    EXPECT_EQ(pBlackKing->pieceIndex, 11);
-    EXPECT_EQ(game->blackPieces[11].kind, KindKing);
-    EXPECT_EQ(game->blackPieces[11].x, 204);
-    EXPECT_EQ(game->blackPieces[11].y, 98);
-    const Block* pWhiteQueen = game->board.GetBlock(7, 4);
-    EXPECT_EQ(pWhiteQueen->side, SideWhite);
-    EXPECT_EQ(pWhiteQueen->pieceIndex, 12);
-    EXPECT_EQ(game->whitePieces[12].kind, KindQueen);
-    EXPECT_EQ(game->whitePieces[12].x, 266);
-    EXPECT_EQ(game->whitePieces[12].y, 532);
 }
 
 TEST(StartingPosition, MissingPiecePictureIsSilentAndThePieceStillPlays) {
@@ -501,16 +488,25 @@ TEST(Selection, LongRandomSequenceKeepsTheInvariants) {
 
 // ---- Lifetime ----
 
+// Built over storage that held something else, as a heap block may: every
+// owning pointer must come from the constructor, not from the storage. A
+// pointer left as the storage had it would be deleted by the destructor, and
+// the case would end in a crash rather than a failed expectation.
 TEST(Lifetime, DestroyingAnUnstartedGameReleasesNothing) {
-    auto game = std::make_unique<Game>();
-    EXPECT_EQ(game->board.pImage, nullptr);
-    EXPECT_EQ(game->pSelectedBlock, nullptr);
-    for (const Piece& piece : game->whitePieces) {
-        EXPECT_EQ(piece.pImage, nullptr);
-        EXPECT_EQ(piece.pBoard, nullptr);
-        EXPECT_EQ(piece.size, 0);
+    alignas(Game) unsigned char storage[sizeof(Game)];
+    std::memset(storage, 0xA5, sizeof(storage));
+    Game* pGame = new (storage) Game();
+
+    EXPECT_EQ(pGame->board.pImage, nullptr);
+    EXPECT_EQ(pGame->pSelectedBlock, nullptr);
+    for (Piece (*pSide)[PIECES_PER_SIDE] : {&pGame->blackPieces, &pGame->whitePieces}) {
+        for (const Piece& piece : *pSide) {
+            EXPECT_EQ(piece.pImage, nullptr);
+            EXPECT_EQ(piece.pBoard, nullptr);
+            EXPECT_EQ(piece.size, 0);
+        }
     }
-    game.reset();
+    pGame->~Game();
 }
 
 // GDI+ keeps a picture's file open while the image lives, so the files can be

@@ -3,35 +3,90 @@
 // program's resources linked into this test.
 #include <gtest/gtest.h>
 
+#include <new>
+#include <string>
 #include <vector>
 
 #include "app/shell.h"
 #include "model/game.h"
 #include "resources/resource.h"
+#include "tests/main_window_guard.h"
 #include "tests/support.h"
 #include "tests/surface.h"
 
+using testing_support::MainWindowGuard;
 using testing_support::MessageBoxWatcher;
+using testing_support::SeenBox;
 using testing_support::Surface;
 
 namespace {
+
+constexpr uint32_t LAVENDER = 0xFFE8E3F4;
 
 HINSTANCE Instance() {
     return GetModuleHandleW(nullptr);
 }
 
-// Starts the shell the way the entry does, once per test program.
-HWND MainWindow() {
-    static bool started = false;
-    if (!started) {
-        started = true;
+// The shell's globals as they are before the entry runs: no instance, no
+// strings, and the model as its static construction leaves it, without
+// pictures or selection. Rebuilding the one model in place releases whatever
+// a case loaded into it.
+void ResetProgramState() {
+    g_game.~Game();
+    new (&g_game) Game();
+    g_hInstance = nullptr;
+    g_titleText[0] = L'\0';
+    g_className[0] = L'\0';
+}
+
+// Removes every message waiting for this thread, a quit message included, so
+// that none reaches the next case's loop or box.
+void DropQueuedMessages() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
+// Every case starts from the state before the entry runs and leaves that
+// state behind, whatever it asserted: its window destroyed, its class gone,
+// no quit message queued, the model's pictures released and g_hMainWnd null.
+// So each case passes alone, as CTest runs it, and in one process with all
+// the others.
+class Shell : public ::testing::Test {
+protected:
+    Shell() { ResetProgramState(); }
+
+    ~Shell() override {
+        if (g_hMainWnd != nullptr && IsWindow(g_hMainWnd)) {
+            DestroyWindow(g_hMainWnd);
+        }
+        DropQueuedMessages();
+        if (!registeredClass_.empty()) {
+            UnregisterClassW(registeredClass_.c_str(), Instance());
+        }
+        ResetProgramState();
+    }
+
+    // What the entry does before its message loop (GDI+ is started once for
+    // the whole test program). A message box at start is answered, so that a
+    // missing board picture fails the case instead of waiting for a person.
+    HWND Start() {
         LoadStringW(Instance(), RES_TITLE, g_titleText, TEXT_MAX);
         LoadStringW(Instance(), RES_MAIN, g_className, TEXT_MAX);
         RegisterMainWindowClass(Instance());
+        registeredClass_ = g_className;
+        MessageBoxWatcher watcher;
         CreateMainWindow(Instance(), SW_SHOWNORMAL);
+        startBoxes_ = watcher.Seen();
+        return g_hMainWnd;
     }
-    return g_hMainWnd;
-}
+
+    std::vector<SeenBox> startBoxes_;
+
+private:
+    MainWindowGuard mainWindow_{nullptr};
+    std::wstring registeredClass_;
+};
 
 // Takes the quit message that a destroyed main window posts, if any.
 bool TakeQuit(WPARAM* pCode) {
@@ -44,6 +99,16 @@ bool TakeQuit(WPARAM* pCode) {
         DispatchMessageW(&msg);
     }
     return false;
+}
+
+// Wine copies a window's painted pixels to the X screen when the thread finds
+// its message queue empty; until then the screen shows the last copy. This
+// handles whatever is queued and then finds the queue empty once more.
+void LetPaintReachTheScreen() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        DispatchMessageW(&msg);
+    }
 }
 
 // The screen's pixels of the main window's client area.
@@ -88,10 +153,16 @@ std::vector<uint32_t> SceneOffScreen(HWND window) {
     return surface.Pixels();
 }
 
-TEST(MainWindow, IsCreatedShownAndSetUpAsTheProgramNeedsIt) {
+// The suites' names say which part of the shell they look at.
+class MainWindow : public Shell {};
+class MainWindowFailure : public Shell {};
+class WindowProcedure : public Shell {};
+class MessageLoop : public Shell {};
+
+TEST_F(MainWindow, IsCreatedShownAndSetUpAsTheProgramNeedsIt) {
     EXPECT_EQ(g_hInstance, nullptr);
     EXPECT_EQ(g_hMainWnd, nullptr);
-    HWND window = MainWindow();
+    HWND window = Start();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(g_hInstance, Instance());
     EXPECT_TRUE(IsWindowVisible(window));
@@ -115,13 +186,23 @@ TEST(MainWindow, IsCreatedShownAndSetUpAsTheProgramNeedsIt) {
     EXPECT_EQ(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
     EXPECT_NE(GetMenu(window), nullptr);
 
-    // The model was set up before the window was shown.
+    // The model was set up before the window was shown, and its board
+    // picture loaded: no box, the gateway says so after the model has read
+    // the load's status, and the shown window has the picture's frame where
+    // a missing picture would leave the background.
     EXPECT_EQ(g_game.board.GetBlock(0, 0)->side, SideBlack);
+    EXPECT_TRUE(startBoxes_.empty());
     EXPECT_TRUE(graphics::IsLoaded(g_game.board.pImage));
+    LetPaintReachTheScreen();
+    const std::vector<uint32_t> screen = ClientOnScreen(window);
+    ASSERT_TRUE(SamePicture(window, screen, SceneOffScreen(window)));
+    RECT rc;
+    GetClientRect(window, &rc);
+    EXPECT_NE(screen[300 * rc.right + 6], LAVENDER) << "no board picture on the screen";
 }
 
 // Without its class the window cannot be made: nothing is set up or shown.
-TEST(MainWindowFailure, WithoutItsClassNothingIsSetUp) {
+TEST_F(MainWindowFailure, WithoutItsClassNothingIsSetUp) {
     lstrcpyW(g_className, L"QuendrilNeverRegistered");
     g_titleText[0] = L'\0';
     EXPECT_FALSE(CreateMainWindow(Instance(), SW_SHOWNORMAL));
@@ -131,8 +212,8 @@ TEST(MainWindowFailure, WithoutItsClassNothingIsSetUp) {
     EXPECT_EQ(g_game.blackPieces[0].pBoard, nullptr);
 }
 
-TEST(MainWindow, ClassIsRegisteredWithMenuIconsAndNoDoubleClicks) {
-    MainWindow();
+TEST_F(MainWindow, ClassIsRegisteredWithMenuIconsAndNoDoubleClicks) {
+    Start();
     WNDCLASSEXW wcex = {};
     wcex.cbSize = sizeof(wcex);
     ASSERT_TRUE(GetClassInfoExW(Instance(), L"QUENDRIL", &wcex));
@@ -147,10 +228,11 @@ TEST(MainWindow, ClassIsRegisteredWithMenuIconsAndNoDoubleClicks) {
     EXPECT_EQ(wcex.lpszMenuName, MAKEINTRESOURCEW(RES_MAIN));
 }
 
-TEST(MainWindow, PaintPutsTheWholeSceneOnTheScreen) {
-    HWND window = MainWindow();
+TEST_F(MainWindow, PaintPutsTheWholeSceneOnTheScreen) {
+    HWND window = Start();
     g_game.OnLButtonDown(49, 129);  // the selection marks are part of the scene
     UpdateWindow(window);
+    LetPaintReachTheScreen();
     EXPECT_TRUE(SamePicture(window, ClientOnScreen(window), SceneOffScreen(window)));
 
     // A paint for a small part repaints that part from the same full scene.
@@ -159,6 +241,7 @@ TEST(MainWindow, PaintPutsTheWholeSceneOnTheScreen) {
     RECT part = {200, 280, 270, 350};
     InvalidateRect(window, &part, TRUE);
     UpdateWindow(window);
+    LetPaintReachTheScreen();
     const std::vector<uint32_t> screen = ClientOnScreen(window);
     const std::vector<uint32_t> scene = SceneOffScreen(window);
     RECT rc;
@@ -170,13 +253,15 @@ TEST(MainWindow, PaintPutsTheWholeSceneOnTheScreen) {
     }
 }
 
-TEST(WindowProcedure, EraseBackgroundDrawsNothingAndSaysDone) {
-    HWND window = MainWindow();
+TEST_F(WindowProcedure, EraseBackgroundDrawsNothingAndSaysDone) {
+    HWND window = Start();
+    LetPaintReachTheScreen();
     HDC hdc = GetDC(window);
     const std::vector<uint32_t> before = ClientOnScreen(window);
     EXPECT_EQ(MainWindowProc(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0), 1);
     EXPECT_EQ(SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0), 1);
     ReleaseDC(window, hdc);
+    LetPaintReachTheScreen();
     EXPECT_TRUE(SamePicture(window, ClientOnScreen(window), before));
 }
 
@@ -189,27 +274,19 @@ struct MouseCase {
 
 void PrintTo(const MouseCase& c, std::ostream* os) { *os << c.name; }
 
-class WindowProcedureMouse : public ::testing::TestWithParam<MouseCase> {};
+class WindowProcedureMouse : public Shell, public ::testing::WithParamInterface<MouseCase> {};
 
 // Coordinates are unsigned words: with a block moved out to x, y 65500, a
 // press at 65530 reaches it, which a sign-extended -6 would not.
 TEST_P(WindowProcedureMouse, PassesUnsignedCoordinatesToTheModel) {
     const MouseCase& param = GetParam();
-    HWND window = MainWindow();
+    HWND window = Start();
     Block* pBlock = g_game.board.GetBlock(4, 4);
-    const int savedX = pBlock->x;
-    const int savedY = pBlock->y;
     pBlock->x = 65500;
     pBlock->y = 65500;
 
     EXPECT_EQ(MainWindowProc(window, param.message, 0, param.lParam), 0);
     EXPECT_EQ(g_game.pSelectedBlock == pBlock, param.selects);
-
-    if (g_game.pSelectedBlock != nullptr) {
-        g_game.OnLButtonDown(65530, 65530);  // clears it again
-    }
-    pBlock->x = savedX;
-    pBlock->y = savedY;
 }
 
 INSTANTIATE_TEST_SUITE_P(Messages, WindowProcedureMouse, ::testing::Values(
@@ -219,8 +296,8 @@ INSTANTIATE_TEST_SUITE_P(Messages, WindowProcedureMouse, ::testing::Values(
     MouseCase{"RightPressIsNotAPress", WM_RBUTTONDOWN, MAKELPARAM(65530, 65530), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(WindowProcedure, UnknownCommandGoesToTheDefaultProcedure) {
-    HWND window = MainWindow();
+TEST_F(WindowProcedure, UnknownCommandGoesToTheDefaultProcedure) {
+    HWND window = Start();
     MessageBoxWatcher watcher;
     const WPARAM command = MAKEWPARAM(4242, 0);
     EXPECT_EQ(MainWindowProc(window, WM_COMMAND, command, 0),
@@ -229,8 +306,8 @@ TEST(WindowProcedure, UnknownCommandGoesToTheDefaultProcedure) {
     EXPECT_TRUE(watcher.Seen().empty());
 }
 
-TEST(WindowProcedure, AboutCommandOpensTheModalBoxAndReturnsOnceClosed) {
-    HWND window = MainWindow();
+TEST_F(WindowProcedure, AboutCommandOpensTheModalBoxAndReturnsOnceClosed) {
+    HWND window = Start();
     MessageBoxWatcher watcher;
     // From the menu (notification 0) and from an accelerator (1) alike.
     for (WORD source : {0, 1}) {
@@ -253,10 +330,10 @@ struct EndCase {
 
 void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 
-class WindowEnd : public ::testing::TestWithParam<EndCase> {};
+class WindowEnd : public Shell, public ::testing::WithParamInterface<EndCase> {};
 
 TEST_P(WindowEnd, DestroysTheWindowAndPostsQuitWithZero) {
-    HWND window = MainWindow();
+    HWND window = Start();
     SendMessageW(window, GetParam().message, GetParam().wParam, 0);
     EXPECT_FALSE(IsWindow(window));
     WPARAM code = 99;
@@ -272,8 +349,8 @@ INSTANTIATE_TEST_SUITE_P(Ways, WindowEnd, ::testing::Values(
 
 // ---- The message loop ----
 
-TEST(MessageLoop, ReturnsTheQuitCode) {
-    MainWindow();
+TEST_F(MessageLoop, ReturnsTheQuitCode) {
+    Start();
     PostQuitMessage(7);
     EXPECT_EQ(RunMessageLoop(nullptr), 7);
 }
@@ -315,7 +392,7 @@ private:
     static inline UINT_PTR s_timer = 0;
 };
 
-class MessageLoopAccelerators : public ::testing::TestWithParam<KeyCase> {};
+class MessageLoopAccelerators : public Shell, public ::testing::WithParamInterface<KeyCase> {};
 
 constexpr LPARAM ALT_DOWN = 1 << 29;
 
@@ -339,7 +416,7 @@ private:
 // becomes the About command, a plain character stays a character.
 TEST_P(MessageLoopAccelerators, TranslateCharactersWithAltOnly) {
     const KeyCase& param = GetParam();
-    HWND window = MainWindow();
+    HWND window = Start();
     MessageBoxWatcher watcher;
     HACCEL table = LoadAcceleratorsW(Instance(), MAKEINTRESOURCEW(RES_MAIN));
     ASSERT_NE(table, nullptr);
@@ -401,10 +478,10 @@ void CALLBACK OnProbeTimer(HWND, UINT, UINT_PTR, DWORD) {
     EnumThreadWindows(GetCurrentThreadId(), ProbeAboutBox, 0);
 }
 
-class AboutBox : public ::testing::TestWithParam<DialogCase> {};
+class AboutBox : public Shell, public ::testing::WithParamInterface<DialogCase> {};
 
 TEST_P(AboutBox, ProcedureAnswersByMessageAlone) {
-    HWND window = MainWindow();
+    HWND window = Start();
     g_probe = DialogProbe();
     g_probe.row = GetParam();
     UINT_PTR timer = SetTimer(nullptr, 0, 20, OnProbeTimer);

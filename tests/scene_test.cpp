@@ -56,6 +56,33 @@ void ExpectSamples(const Surface& surface, const std::vector<Sample>& samples) {
     }
 }
 
+// The outline is a 3-pixel pen centred on the block's edges: across the middle
+// of each edge, the edge's own pixel and one either side are red, and the
+// pixels two away show what lies beside the line.
+void ExpectOutlineAround(const Surface& surface, int row, int col) {
+    const int left = 18 + 62 * col;
+    const int top = 98 + 62 * row;
+    const int middleX = left + 31;
+    const int middleY = top + 31;
+    for (int d = -2; d <= 2; ++d) {
+        const bool onLine = d >= -1 && d <= 1;
+        const struct {
+            const char* edge;
+            int x;
+            int y;
+        } across[] = {{"top", middleX, top + d},
+                      {"bottom", middleX, top + 62 + d},
+                      {"left", left + d, middleY},
+                      {"right", left + 62 + d, middleY}};
+        for (const auto& p : across) {
+            EXPECT_EQ(surface.At(p.x, p.y) == RED, onLine)
+                << p.edge << " edge, " << d << " px across it, at " << p.x << "," << p.y
+                << (onLine ? ", is not the outline's red: " : ", is red: ") << std::hex
+                << surface.At(p.x, p.y);
+        }
+    }
+}
+
 // The presses ask a real window for their repaints; the scene is drawn here.
 class Scene : public ::testing::Test {
 protected:
@@ -169,12 +196,8 @@ TEST_F(Scene, SelectedOccupiedBlockGetsFillUnderPieceAndOutlineOver) {
     ExpectSamples(surface, {
         {"fill in the rook's transparent corner", 23, 103, YELLOW},
         {"fill near the bottom-right", 75, 155, YELLOW},
-        {"outline on the top edge", 49, 98, RED},
-        {"outline on the left edge", 18, 129, RED},
-        {"outline on the right edge", 80, 129, RED},
-        {"outline on the bottom edge", 49, 160, RED},
-        {"outline half outside", 49, 97, RED},
     });
+    ExpectOutlineAround(surface, 0, 0);
     const int w = size_.cx;
     // The figure itself is drawn over the fill: its centre is unchanged.
     EXPECT_EQ(surface.At(49, 129), before[129 * w + 49]);
@@ -189,8 +212,7 @@ TEST_F(Scene, SelectedEmptyBlockGetsOutlineAndNoFill) {
     Surface surface(size_.cx, size_.cy);
     surface.Draw(*game_);
     const int w = size_.cx;
-    EXPECT_EQ(surface.At(235, 284), RED);
-    EXPECT_EQ(surface.At(204, 315), RED);
+    ExpectOutlineAround(surface, 3, 3);
     for (const POINT p : {POINT{210, 290}, POINT{235, 315}, POINT{260, 340}}) {
         EXPECT_EQ(surface.At(p.x, p.y), before[p.y * w + p.x]);
         EXPECT_NE(surface.At(p.x, p.y), YELLOW);

@@ -49,21 +49,22 @@ use_resource_file() {
 # winner's socket and runs its tests on the winner's display, and when the
 # winner's run ends and stops that display, the loser's test processes lose it.
 start_xvfb() {
-  local number_file=$build_dir/xvfb-display n
-  rm -f "$number_file"
+  local number_file n=""
+  number_file=$(mktemp)
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 1 200); do
-    if read -r n <"$number_file"; then
-      export DISPLAY=":$n"
-      use_resource_file
-      return 0
-    fi
+    read -r n <"$number_file" && break
     kill -0 "$xvfb_pid" 2>/dev/null || break
     sleep 0.05
   done
-  echo "with-wine: could not start Xvfb" >&2
-  return 1
+  rm -f "$number_file"
+  if [ -z "$n" ]; then
+    echo "with-wine: could not start Xvfb" >&2
+    return 1
+  fi
+  export DISPLAY=":$n"
+  use_resource_file
 }
 
 if [ -z "${DISPLAY:-}" ] || [ -n "${QUENDRIL_XVFB:-}" ]; then

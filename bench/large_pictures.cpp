@@ -3,17 +3,11 @@
 #include <memory>
 
 #include "tools/driver/driver.h"
+#include "tools/support/pictures.h"
 
 namespace bench {
 
 namespace {
-
-const wchar_t* const PIECE_FILES[] = {
-    L"Pawn.png",       L"Knight.png",       L"Bishop.png",       L"Rook.png",
-    L"Queen.png",      L"King.png",         L"Pawn White.png",   L"Knight White.png",
-    L"Bishop White.png", L"Rook White.png", L"Queen White.png",  L"King White.png",
-};
-
 
 bool SaveScaled(const std::wstring& from, const std::wstring& to, int size, const CLSID& png) {
     std::unique_ptr<Gdiplus::Image> source(Gdiplus::Image::FromFile(from.c_str(), FALSE));
@@ -62,8 +56,8 @@ bool MakeScaledPieces(ScratchFolder& folder, int size) {
     if (!qdriver::FindEncoder(L"image/png", &png)) {
         return false;
     }
-    for (const wchar_t* name : PIECE_FILES) {
-        if (!SaveScaled(std::wstring(L".\\") + name, folder.File(name), size, png)) {
+    for (const std::wstring& name : support::PiecePictureNames()) {
+        if (!SaveScaled(L".\\" + name, folder.File(name), size, png)) {
             return false;
         }
     }

@@ -6,6 +6,8 @@
 
 #include "bench/scene_host.h"
 #include "bench/timing.h"
+#include "tools/support/gdi.h"
+#include "tools/support/pictures.h"
 
 namespace bench {
 
@@ -73,38 +75,9 @@ std::vector<Gdiplus::Image*> PiecesAs(Gdiplus::PixelFormat format) {
     return pictures;
 }
 
-// The paint's surface: a memory context with a bitmap compatible with the window.
-class Surface {
-public:
-    explicit Surface(HWND window) : window_(window), hdc_(GetDC(window)) {
-        RECT rc;
-        GetClientRect(window, &rc);
-        memory_ = CreateCompatibleDC(hdc_);
-        bitmap_ = CreateCompatibleBitmap(hdc_, rc.right, rc.bottom);
-        previous_ = SelectObject(memory_, bitmap_);
-    }
-    ~Surface() {
-        SelectObject(memory_, previous_);
-        DeleteDC(memory_);
-        DeleteObject(bitmap_);
-        ReleaseDC(window_, hdc_);
-    }
-    Surface(const Surface&) = delete;
-    Surface& operator=(const Surface&) = delete;
-
-    HDC Memory() const { return memory_; }
-
-private:
-    HWND window_;
-    HDC hdc_;
-    HDC memory_;
-    HBITMAP bitmap_;
-    HGDIOBJ previous_;
-};
-
 // Microseconds for one picture of the option, averaged over its set.
-double TimedPieces(Surface& surface, Option& option) {
-    Gdiplus::Graphics g(surface.Memory());
+double TimedPieces(const support::PaintSurface& surface, Option& option) {
+    Gdiplus::Graphics g(surface.Get());
     g.SetInterpolationMode(option.interpolation);
     std::vector<Piece*> pieces = AllPieces();
     double start = Now();
@@ -114,8 +87,8 @@ double TimedPieces(Surface& surface, Option& option) {
     return (Now() - start) * 1e6 / pieces.size();
 }
 
-double TimedBoard(Surface& surface, Option& option) {
-    Gdiplus::Graphics g(surface.Memory());
+double TimedBoard(const support::PaintSurface& surface, Option& option) {
+    Gdiplus::Graphics g(surface.Get());
     g.SetInterpolationMode(option.interpolation);
     const Board& board = g_game.board;
     double start = Now();
@@ -123,10 +96,14 @@ double TimedBoard(Surface& surface, Option& option) {
     return (Now() - start) * 1e6;
 }
 
-// The options take turns, so each sees the same state of the machine.
+// The options take turns, so each sees the same state of the machine. They
+// draw on the paint's kind of surface, of the window's client size.
 void RunOptions(HWND window, std::vector<Option>& options, int warmUp, int rounds,
-                double (*timed)(Surface&, Option&)) {
-    Surface surface(window);
+                double (*timed)(const support::PaintSurface&, Option&)) {
+    RECT rc;
+    GetClientRect(window, &rc);
+    const support::WindowDc hdc(window);
+    const support::PaintSurface surface(hdc.Get(), rc.right, rc.bottom);
     for (int i = 0; i < warmUp + rounds; ++i) {
         for (Option& option : options) {
             double us = timed(surface, option);
@@ -167,7 +144,7 @@ void MeasurePieceOptions(HWND window, int warmUp, int rounds) {
 
 void MeasureBoardOptions(HWND window, int warmUp, int rounds) {
     const auto bilinear = Gdiplus::InterpolationModeBilinear;
-    const wchar_t* board = L".\\ChessBoard2.bmp";
+    const wchar_t* board = BOARD_PICTURE;
     std::vector<Option> options;
     options.push_back({AsShipped("BMP", g_game.board.pImage), {g_game.board.pImage}, false,
                        bilinear, {}});
@@ -196,7 +173,7 @@ void MeasureLoads(int warmUp, int rounds) {
     Samples board, piece, all;
     std::vector<Piece*> pieces = AllPieces();
     for (int i = 0; i < warmUp + rounds; ++i) {
-        double boardMs = TimedLoad(L".\\ChessBoard2.bmp") * 1e3;
+        double boardMs = TimedLoad(BOARD_PICTURE) * 1e3;
         double piecesMs = 0;
         for (size_t p = 0; p < pieces.size(); ++p) {
             double ms = TimedLoad(L".\\" + PictureName(*pieces[p], p >= PIECES_PER_SIDE)) * 1e3;
@@ -218,34 +195,24 @@ void MeasureLoads(int warmUp, int rounds) {
 // GDI+'s first fill on a surface like the paint's: the yardstick program
 // pays this too.
 void FirstFill() {
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, 16, 16);
-    HGDIOBJ previous = SelectObject(memory, bitmap);
-    {
-        Gdiplus::Graphics g(memory);
-        Gdiplus::SolidBrush brush(Gdiplus::Color(40, 90, 200));
-        g.FillRectangle(&brush, 0, 0, 16, 16);
-    }
-    SelectObject(memory, previous);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
+    const support::WindowDc screen(nullptr);
+    const support::PaintSurface surface(screen.Get(), 16, 16);
+    Gdiplus::Graphics g(surface.Get());
+    Gdiplus::SolidBrush brush(Gdiplus::Color(40, 90, 200));
+    g.FillRectangle(&brush, 0, 0, 16, 16);
 }
 
 // The 33 files in the order Game::Init loads them: the board, then each side
 // with its eight pawns before its back rank from column 0 to 7. The pieces
 // cannot say it themselves yet: this runs before Game::Init.
 std::vector<std::wstring> StartupFiles() {
-    const wchar_t* const backRank[] = {L"Rook",  L"Knight", L"Bishop", L"King",
-                                       L"Queen", L"Bishop", L"Knight", L"Rook"};
-    std::vector<std::wstring> files = {L".\\ChessBoard2.bmp"};
-    for (const wchar_t* side : {L".png", L" White.png"}) {
+    std::vector<std::wstring> files = {BOARD_PICTURE};
+    for (Side side : {SideBlack, SideWhite}) {
         for (int i = 0; i < GRID_SIZE; ++i) {
-            files.push_back(std::wstring(L".\\Pawn") + side);
+            files.push_back(PiecePicture(side, KindPawn));
         }
-        for (const wchar_t* kind : backRank) {
-            files.push_back(std::wstring(L".\\") + kind + side);
+        for (PieceKind kind : BACK_RANK) {
+            files.push_back(PiecePicture(side, kind));
         }
     }
     return files;
@@ -260,9 +227,8 @@ std::string Ms(const char* what, double seconds) {
 }  // namespace
 
 void MeasureStartupSteps() {
-    ULONG_PTR token = 0;
     double t0 = Now();
-    graphics::Start(&token);
+    support::StartGraphics();
     double t1 = Now();
     FirstFill();
     double t2 = Now();

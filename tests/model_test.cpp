@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -134,11 +136,14 @@ TEST(BoardGeometry, GameInitPlacesTheGridWhereThePanelLeavesRoom) {
 
 // ---- The board picture's one failure report ----
 
-// The picture as drawn at 62 x 62, pixel by pixel.
+// The picture as the paint draws it at 62 x 62, over an opaque ground,
+// pixel by pixel.
 std::vector<Gdiplus::ARGB> Drawn(Gdiplus::Image* pImage) {
-    Gdiplus::Bitmap canvas(62, 62, PixelFormat32bppARGB);
+    Gdiplus::Bitmap canvas(62, 62, PixelFormat32bppRGB);
     {
         Gdiplus::Graphics g(&canvas);
+        Gdiplus::SolidBrush ground(Gdiplus::Color(232, 227, 244));
+        g.FillRectangle(&ground, 0, 0, 62, 62);
         g.DrawImage(pImage, 0, 0, 62, 62);
     }
     std::vector<Gdiplus::ARGB> pixels;
@@ -152,14 +157,9 @@ std::vector<Gdiplus::ARGB> Drawn(Gdiplus::Image* pImage) {
     return pixels;
 }
 
-// A picture that did not load leaves the transparent canvas as it was.
+// A picture that did not load leaves the ground as drawing none does.
 bool DrawsAnything(Gdiplus::Image* pImage) {
-    for (Gdiplus::ARGB pixel : Drawn(pImage)) {
-        if (pixel != 0) {
-            return true;
-        }
-    }
-    return false;
+    return Drawn(pImage) != Drawn(nullptr);
 }
 
 struct BoardPictureCase {
@@ -210,6 +210,18 @@ INSTANTIATE_TEST_SUITE_P(Files, BoardPicture,
 
 // ---- Starting position ----
 
+// The largest difference of one colour channel between two drawn pictures.
+int LargestDifference(const std::vector<Gdiplus::ARGB>& a, const std::vector<Gdiplus::ARGB>& b) {
+    int largest = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        for (int shift = 0; shift < 24; shift += 8) {
+            const int d = static_cast<int>((a[i] >> shift) & 0xFF) - static_cast<int>((b[i] >> shift) & 0xFF);
+            largest = std::max(largest, std::abs(d));
+        }
+    }
+    return a.size() == b.size() ? largest : 255;
+}
+
 std::wstring PictureOf(PieceKind kind, Side side) {
     const wchar_t* names[] = {L"Pawn", L"Knight", L"Bishop", L"Rook", L"Queen", L"King"};
     return std::wstring(L".\\") + names[kind] + (side == SideWhite ? L" White" : L"") + L".png";
@@ -247,7 +259,10 @@ TEST(StartingPosition, EveryPieceStandsOnItsBlock) {
             EXPECT_TRUE(graphics::IsLoaded(piece.pImage));
             std::unique_ptr<Gdiplus::Image> expected(
                 graphics::LoadPicture(PictureOf(piece.kind, s.side).c_str()));
-            EXPECT_EQ(Drawn(piece.pImage), Drawn(expected.get())) << "wrong picture";
+            // The piece draws from a premultiplied copy, which GDI+ may blend
+            // one step apart from the decoded file; another picture is far off.
+            EXPECT_LE(LargestDifference(Drawn(piece.pImage), Drawn(expected.get())), 1)
+                << "wrong picture";
             images.insert(piece.pImage);
             const Block* pBlock = game->board.GetBlock(row, col);
             EXPECT_EQ(pBlock->side, s.side);
@@ -522,7 +537,7 @@ TEST(Lifetime, DestroyingAStartedGameReleasesEveryPicture) {
     game.reset();
 
     EXPECT_TRUE(DeleteFileW(board.c_str()));
-    for (const std::wstring& name : testing_support::PictureNames()) {
+    for (const std::wstring& name : support::PictureNames()) {
         std::wstring path = folder.Path() + L"\\" + name;
         EXPECT_TRUE(DeleteFileW(path.c_str()) || name == L"ChessBoard2.bmp");
     }

@@ -324,8 +324,10 @@ double TimedPresses(const std::vector<Press>& presses) {
 size_t RepaintRequests(const std::vector<Press>& presses) {
     size_t count = 0;
     for (const Press& press : presses) {
-        bool inGrid = press.x >= 18 && press.x < 18 + 8 * BLOCK_SIZE && press.y >= 98 &&
-                      press.y < 98 + 8 * BLOCK_SIZE;
+        const int left = BOARD_X + BOARD_BORDER;
+        const int top = BOARD_Y + BOARD_BORDER;
+        bool inGrid = press.x >= left && press.x < left + GRID_SIZE * BLOCK_SIZE &&
+                      press.y >= top && press.y < top + GRID_SIZE * BLOCK_SIZE;
         count += inGrid ? 1 : 0;
     }
     return count;

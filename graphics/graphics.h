@@ -1,6 +1,8 @@
 #pragma once
-// The one place the program reaches GDI+ from. <windows.h> must come before
-// <gdiplus.h>: the GDI+ headers use Windows types without including them.
+// The one place the program reaches GDI+ from, below the model: it starts
+// GDI+, loads pictures, tells whether they loaded and readies them for the
+// paint. <windows.h> must come before <gdiplus.h>: the GDI+ headers use
+// Windows types without including them.
 #include <windows.h>
 #include <objidl.h>
 #include <gdiplus.h>
@@ -20,5 +22,13 @@ Gdiplus::Image* LoadPicture(const wchar_t* path);
 // often it is asked: GDI+ clears an image's last status once it is read, but
 // a picture that did not decode has no type either.
 bool IsLoaded(Gdiplus::Image* pImage);
+
+// The picture the paint will draw at width × height, made once so that no
+// paint scales or converts: a copy at that size, shrunk by averaging (or
+// enlarged with GDI+'s best filter), premultiplied when the picture has
+// transparency and opaque when it has none. The original is deleted once its
+// copy exists. A picture already at that size and format is returned as it
+// is; so is one that did not load, or one whose copy cannot be made.
+Gdiplus::Image* PrepareForDrawing(Gdiplus::Image* pImage, int width, int height);
 
 }  // namespace graphics

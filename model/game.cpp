@@ -74,7 +74,9 @@ void Board::Init(const wchar_t* file, int x, int y, int width, int height) {
     this->height = height;
 
     pImage = graphics::LoadPicture(file);
-    if (!graphics::IsLoaded(pImage)) {
+    if (graphics::IsLoaded(pImage)) {
+        pImage = graphics::PrepareForDrawing(pImage, width, height);
+    } else {
         MessageBoxW(g_hMainWnd, L"Failed to load board image", L"Application Error!", MB_OK);
     }
 
@@ -115,8 +117,8 @@ BOOL Piece::Init(Board* pBoard, const wchar_t* file, Side side, PieceKind kind, 
     }
     this->pBoard = pBoard;
     // A piece whose picture is missing still stands on its block; it is
-    // simply not drawn, so its load is not examined.
-    pImage = graphics::LoadPicture(file);
+    // simply not drawn, so its load is not reported.
+    pImage = graphics::PrepareForDrawing(graphics::LoadPicture(file), BLOCK_SIZE, BLOCK_SIZE);
     this->kind = kind;
     this->row = row;
     this->col = col;

@@ -1,24 +1,10 @@
-# Checks what a Windows user gets: the exe imports only DLLs that every
-# Windows installation has, and the zip holds it beside the 13 pictures.
+# Checks what a Windows user gets: the exe imports only what every Windows
+# installation has (check_imports.cmake), and the zip holds it beside the 13
+# pictures.
 #   cmake -DOBJDUMP=... -DEXE=... -DBUILD_DIR=... -DSCRATCH=... -P check_package.cmake
 cmake_minimum_required(VERSION 3.25)
-set(allowed gdi32.dll gdiplus.dll kernel32.dll msvcrt.dll user32.dll)
-
-execute_process(COMMAND ${OBJDUMP} -p ${EXE} OUTPUT_VARIABLE dump RESULT_VARIABLE result)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "objdump failed on ${EXE}")
-endif()
-string(REGEX MATCHALL "DLL Name: [^\r\n]+" imports "${dump}")
-if(NOT imports)
-  message(FATAL_ERROR "no imports found in ${EXE}")
-endif()
-foreach(line IN LISTS imports)
-  string(REPLACE "DLL Name: " "" dll "${line}")
-  string(TOLOWER "${dll}" dll)
-  if(NOT dll IN_LIST allowed)
-    message(FATAL_ERROR "quendril.exe imports ${dll}, which a stock Windows may lack")
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/check_imports.cmake)
+quendril_check_imports(${OBJDUMP} ${EXE})
 
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH})
@@ -51,4 +37,4 @@ list(LENGTH dirs dirCount)
 if(NOT dirCount EQUAL 1)
   message(FATAL_ERROR "the zip's files are not side by side: ${dirs}")
 endif()
-message(STATUS "imports: ${imports}; zip: ${zips}")
+message(STATUS "zip: ${zips}")

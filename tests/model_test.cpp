@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <ostream>
@@ -174,11 +176,14 @@ INSTANTIATE_TEST_SUITE_P(Files, BoardPicture,
 
 // ---- Starting position ----
 
-// The picture as drawn at 62 x 62, pixel by pixel.
+// The picture as the paint draws it at 62 x 62, over an opaque ground,
+// pixel by pixel.
 std::vector<Gdiplus::ARGB> Drawn(Gdiplus::Image* pImage) {
-    Gdiplus::Bitmap canvas(62, 62, PixelFormat32bppARGB);
+    Gdiplus::Bitmap canvas(62, 62, PixelFormat32bppRGB);
     {
         Gdiplus::Graphics g(&canvas);
+        Gdiplus::SolidBrush ground(Gdiplus::Color(232, 227, 244));
+        g.FillRectangle(&ground, 0, 0, 62, 62);
         g.DrawImage(pImage, 0, 0, 62, 62);
     }
     std::vector<Gdiplus::ARGB> pixels;
@@ -190,6 +195,18 @@ std::vector<Gdiplus::ARGB> Drawn(Gdiplus::Image* pImage) {
         }
     }
     return pixels;
+}
+
+// The largest difference of one colour channel between two drawn pictures.
+int LargestDifference(const std::vector<Gdiplus::ARGB>& a, const std::vector<Gdiplus::ARGB>& b) {
+    int largest = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        for (int shift = 0; shift < 24; shift += 8) {
+            const int d = static_cast<int>((a[i] >> shift) & 0xFF) - static_cast<int>((b[i] >> shift) & 0xFF);
+            largest = std::max(largest, std::abs(d));
+        }
+    }
+    return a.size() == b.size() ? largest : 255;
 }
 
 std::wstring PictureOf(PieceKind kind, Side side) {
@@ -227,7 +244,10 @@ TEST(StartingPosition, EveryPieceStandsOnItsBlock) {
             EXPECT_TRUE(graphics::IsLoaded(piece.pImage));
             std::unique_ptr<Gdiplus::Image> expected(
                 graphics::LoadPicture(PictureOf(piece.kind, s.side).c_str()));
-            EXPECT_EQ(Drawn(piece.pImage), Drawn(expected.get())) << "wrong picture";
+            // The piece draws from a premultiplied copy, which GDI+ may blend
+            // one step apart from the decoded file; another picture is far off.
+            EXPECT_LE(LargestDifference(Drawn(piece.pImage), Drawn(expected.get())), 1)
+                << "wrong picture";
             images.insert(piece.pImage);
             const Block* pBlock = game->board.GetBlock(row, col);
             EXPECT_EQ(pBlock->side, s.side);

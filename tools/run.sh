@@ -4,33 +4,57 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+say() { echo "run: $*" >&2; }
+
 tools/install-deps.sh
-[ -f build/release/build.ninja ] || cmake --preset release >/dev/null
-cmake --build --preset release --target quendril >/dev/null
+
+# A first run configures and compiles everything Quendril needs, which takes a
+# while: let CMake and Ninja show how far they are, and their errors.
+if [ ! -f build/release/build.ninja ]; then
+  say "configuring the release build in build/release"
+  cmake --preset release || { say "configuring failed, see above"; exit 1; }
+fi
+say "building Quendril"
+cmake --build --preset release --target quendril || { say "the build failed, see above"; exit 1; }
 
 # The program loads its pictures from its working directory; the build puts
 # them beside the exe.
 app_dir=build/release/app
 
 if [ -n "${DISPLAY:-}" ]; then
+  say "opening Quendril on $DISPLAY; the command ends when its window is closed"
   tools/with-wine.sh build/release bash -c "cd '$app_dir' && wine quendril.exe"
   exit $?
 fi
 
+say "no display: running Quendril on a virtual one for a screenshot"
 shot=${QUENDRIL_SCREENSHOT:-$PWD/build/quendril-screenshot.png}
+# Other Quendrils may run in the same Wine prefix: look only for the window of
+# the process started here, and end only that process. The wine launcher execs
+# into the program, so $! is the program's own process; Wine ends a process on
+# SIGTERM.
 tools/with-wine.sh build/release bash -c '
   set -euo pipefail
   cd "$1"
   wine quendril.exe & pid=$!
+  wid=""
   for _ in $(seq 1 200); do
-    wid=$(xdotool search --onlyvisible --name "^Quendril$" 2>/dev/null | head -n 1 || true)
+    wid=$(xdotool search --all --onlyvisible --pid "$pid" --name "^Quendril$" 2>/dev/null | head -n 1 || true)
     [ -n "$wid" ] && break
+    kill -0 "$pid" 2>/dev/null || break
     sleep 0.05
   done
-  [ -n "$wid" ] || { echo "run: the window did not appear" >&2; exit 1; }
-  sleep 0.5   # let the first paint reach the virtual screen
-  import -window "$wid" "$2"
-  wine taskkill /f /im quendril.exe >/dev/null 2>&1 || kill "$pid" 2>/dev/null || true
+  if [ -n "$wid" ]; then
+    sleep 0.5   # let the first paint reach the virtual screen
+    import -window "$wid" "$2"
+  fi
+  kill -TERM "$pid" 2>/dev/null || true
+  for _ in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -KILL "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
+  [ -n "$wid" ] || { echo "run: the window did not appear" >&2; exit 1; }
 ' run "$app_dir" "$shot"
 echo "No display: Quendril ran on a virtual one; screenshot saved to $shot"

@@ -23,8 +23,11 @@ if ! flock -n 9; then
 fi
 
 xvfb_pid=""
+own_server=""
 cleanup() {
-  wineserver -k >/dev/null 2>&1 || true
+  if [ -n "$own_server" ]; then
+    wineserver -k >/dev/null 2>&1 || true
+  fi
   if [ -n "$xvfb_pid" ]; then
     kill "$xvfb_pid" >/dev/null 2>&1 || true
     wait "$xvfb_pid" 2>/dev/null || true
@@ -72,7 +75,16 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i >/dev/null 2>&1
   wineserver -w
 fi
-wineserver -p >/dev/null 2>&1
+# A server that is already running serves programs started outside this
+# script (wineserver exits with 2 when it finds one): use it, and leave it and
+# its programs running at the end.
+server_status=0
+wineserver -p >/dev/null 2>&1 || server_status=$?
+case $server_status in
+  0) own_server=1 ;;
+  2) ;;
+  *) echo "with-wine: could not start wineserver" >&2; exit 1 ;;
+esac
 # The first process in a prefix pays for loading; the tests should not.
 wine cmd /c exit >/dev/null 2>&1 || true
 

@@ -20,7 +20,9 @@ Rgb ClassBrushColour() {
     return {GetRValue(c), GetGValue(c), GetBValue(c)};
 }
 
-// The part of the client area that no dialog of the process covers.
+// Whether a point on the screen lies inside one of the dialogs' rectangles.
+// A patch of the class brush's colour whose corner lies there may be the
+// dialog's own pixels, not an erased client area, so the watcher skips it.
 bool CoveredByDialog(const std::vector<RECT>& dialogs, POINT screen) {
     for (const RECT& r : dialogs) {
         if (PtInRect(&r, screen)) {

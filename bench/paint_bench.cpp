@@ -3,6 +3,7 @@
 // drop in (large piece pictures, a 24-bit board), where the paint's time
 // goes, and the model's press handling; and what the start-up's steps and
 // its picture loads cost.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -23,7 +24,7 @@ using bench::Samples;
 struct Counts {
     int warmUp;
     int paints;
-    int largeEvery;      // one paint with each large-piece set after this many plain ones
+    int largeEvery;      // a paint with each large-piece set in every this many rounds
     double largeBudget;  // seconds that one large-piece set's paints may take in all
     int breakdownPaints;
     int pressRuns;
@@ -41,8 +42,8 @@ constexpr int LARGE_PIECE_SIZE = 600;
 
 // A ratio to the shipped set's paint meets its goal at or below these.
 constexpr double LARGE_PIECES_GOAL = 1.10;
-// "As fast": within what the run's noise lets one tell apart.
-constexpr double BOARD_24_GOAL = 1.05;
+// "Not slower": within what the run's noise lets one tell apart.
+constexpr double NOT_SLOWER_GOAL = 1.05;
 
 RECT ClientRect(HWND window) {
     RECT rc;
@@ -115,20 +116,38 @@ private:
     std::vector<std::vector<unsigned char>> pieces_;
 };
 
-// Another set of pictures for g_game: a second game that Game::Init loaded
-// from a folder, as the program loads its own. Swap() trades the chosen
-// pictures with g_game's and trades them back when called again; every
-// picture always has exactly one owner, so each game releases what it holds.
-// A set that was never loaded lends nothing: g_game then draws no pictures.
+// A set of pictures for g_game: a second game that Game::Init loaded from a
+// folder, as the program loads its own. Swap() trades the chosen pictures
+// with g_game's and trades them back when called again; every picture always
+// has exactly one owner, so each game releases what it holds. A set that was
+// never loaded lends nothing: g_game then draws no pictures. A set of no
+// parts lends nothing either, so g_game keeps its own.
 class PictureSet {
 public:
-    enum Parts { PIECES = 1, BOARD = 2, ALL = 3 };
+    enum Parts { NONE = 0, PIECES = 1, BOARD = 2, ALL = 3 };
 
     explicit PictureSet(Parts parts) : parts_(parts) {}
     PictureSet(const PictureSet&) = delete;
     PictureSet& operator=(const PictureSet&) = delete;
 
     bool Load(const std::wstring& folder) { return bench::InitGameIn(game_, folder); }
+
+    // The pictures of the working directory just as GDI+ decodes them, which
+    // every paint then scales and converts: how the paint drew them before
+    // Game::Init made copies for drawing.
+    bool LoadDecoded() {
+        if (!Load(L".")) {
+            return false;
+        }
+        bool loaded = Reload(game_.board.pImage, BOARD_PICTURE);
+        for (int i = 0; i < PIECES_PER_SIDE; ++i) {
+            Piece& black = game_.blackPieces[i];
+            Piece& white = game_.whitePieces[i];
+            loaded = Reload(black.pImage, PiecePicture(SideBlack, black.kind)) && loaded;
+            loaded = Reload(white.pImage, PiecePicture(SideWhite, white.kind)) && loaded;
+        }
+        return loaded;
+    }
 
     void Swap() {
         if ((parts_ & BOARD) != 0) {
@@ -143,6 +162,12 @@ public:
     }
 
 private:
+    static bool Reload(Gdiplus::Image*& pImage, const wchar_t* file) {
+        delete pImage;
+        pImage = graphics::LoadPicture(file);
+        return graphics::IsLoaded(pImage);
+    }
+
     Parts parts_;
     Game game_;
 };
@@ -171,56 +196,90 @@ std::string ClientSize(HWND window) {
     return std::to_string(rc.right) + "x" + std::to_string(rc.bottom);
 }
 
-// A set the paint is compared with, and its paints' times.
-struct OtherSet {
+// A set the paint is measured with, and its paints' times.
+struct PaintSet {
     std::string name;
     PictureSet* pSet;
-    int every;      // paints after this many plain ones
+    int every;      // a paint in every this many rounds
     double budget;  // seconds in all
     Samples microseconds;
     double seconds = 0;
+
+    // When every paint scales the pictures, one paint with 4096-pixel pieces
+    // takes over a second: a budget keeps the run short.
+    bool Due(int round) const { return round % every == 0 && seconds < budget; }
+
+    void Time(HWND window) {
+        double paint = TimedPaintWith(window, *pSet);
+        seconds += paint;
+        microseconds.Add(paint * 1e6);
+    }
 };
 
-// When every paint scales the pictures, one paint with 4096-pixel pieces
-// takes over a second: a budget keeps the run short.
-void TimeOther(HWND window, OtherSet& other, int plainPaints) {
-    if (plainPaints % other.every == 0 && other.seconds < other.budget) {
-        double seconds = TimedPaintWith(window, *other.pSet);
-        other.seconds += seconds;
-        other.microseconds.Add(seconds * 1e6);
-    }
+// The sets, in the order MeasureWithWindow lists them.
+enum SetIndex : size_t { SHIPPED, LARGE, HUGE_PIECES, BOARD_24, DECODED };
+
+std::string AgainstShipped(const PaintSet& set, const PaintSet& shipped, double goal) {
+    double median = set.microseconds.Median();
+    double base = shipped.microseconds.Median();
+    return set.name + " " + bench::Summary(set.microseconds, "µs", "paints", 0) +
+           ", vs the shipped set " + bench::Ratio(median, base) + ", " +
+           bench::RatioGoal(median, base, goal);
 }
 
-std::string AgainstShipped(const OtherSet& other, const Samples& paint, double goal) {
-    double median = other.microseconds.Median();
-    return other.name + " " + bench::Summary(other.microseconds, "µs", "paints", 0) +
-           ", vs the shipped set " + bench::Ratio(median, paint.Median()) + ", " +
-           bench::RatioGoal(median, paint.Median(), goal);
+void ReportPaint(HWND window, const std::vector<PaintSet>& sets, const Samples& memory,
+                 size_t floorBytes) {
+    const PaintSet& shipped = sets[SHIPPED];
+    const PaintSet& decoded = sets[DECODED];
+    double paint = shipped.microseconds.Median();
+    bench::PrintLine("Paint: " + bench::Summary(shipped.microseconds, "µs", "paints", 0) +
+                     ", client " + ClientSize(window) + "; floor (memset/memcpy " +
+                     Megabytes(floorBytes) + ") " + bench::Summary(memory, "µs", "runs", 0) +
+                     "; paint/floor " + bench::Ratio(paint, memory.Median()));
+    bench::PrintLine("Paint with the shipped set as decoded (each paint scaling and converting "
+                     "it): " + bench::Summary(decoded.microseconds, "µs", "paints", 0) +
+                     "; the shipped set as Game::Init readies it against that " +
+                     bench::Ratio(paint, decoded.microseconds.Median()) + ", " +
+                     bench::RatioGoal(paint, decoded.microseconds.Median(), NOT_SLOWER_GOAL));
+    bench::PrintLine("Paint with large piece pictures, drawn at 62x62: " +
+                     AgainstShipped(sets[LARGE], shipped, LARGE_PIECES_GOAL) + "; " +
+                     AgainstShipped(sets[HUGE_PIECES], shipped, LARGE_PIECES_GOAL));
+    bench::PrintLine("Paint with the board as a 24-bit BMP: " +
+                     AgainstShipped(sets[BOARD_24], shipped, NOT_SLOWER_GOAL));
 }
 
-// Plain paints, floors and the other sets' paints alternate in one loop, so
-// a change in the machine's load touches them all alike.
-void MeasurePaint(HWND window, const Counts& counts, std::vector<OtherSet>& others) {
+// The floor and every set's paints alternate in one loop, so that a change in
+// the machine's load touches them all alike. The floor leaves the caches
+// cold, so the paint right after it is slower: the sets take that turn in
+// rotation.
+void MeasurePaint(HWND window, const Counts& counts, std::vector<PaintSet>& sets) {
     MemoryFloor floor(window);
     for (int i = 0; i < counts.warmUp; ++i) {
         TimedPaint(window);
         TimedFloor(floor);
     }
-    for (OtherSet& other : others) {
-        TimedPaintWith(window, *other.pSet);
+    for (PaintSet& set : sets) {
+        TimedPaintWith(window, *set.pSet);
     }
-    Samples paint, memory;
+    Samples memory;
+    std::vector<size_t> turns(sets.size() + 1, 0);
     long paintsBefore = bench::PaintCount();
-    for (int i = 0; i < counts.paints; ++i) {
-        paint.Add(TimedPaint(window) * 1e6);
+    for (int round = 0; round < counts.paints; ++round) {
         memory.Add(TimedFloor(floor) * 1e6);
-        for (OtherSet& other : others) {
-            TimeOther(window, other, i);
+        std::vector<PaintSet*> due;
+        for (PaintSet& set : sets) {
+            if (set.Due(round)) {
+                due.push_back(&set);
+            }
+        }
+        std::rotate(due.begin(), due.begin() + turns[due.size()]++ % due.size(), due.end());
+        for (PaintSet* pSet : due) {
+            pSet->Time(window);
         }
     }
-    size_t expected = paint.Count();
-    for (const OtherSet& other : others) {
-        expected += other.microseconds.Count();
+    size_t expected = 0;
+    for (const PaintSet& set : sets) {
+        expected += set.microseconds.Count();
     }
     if (static_cast<size_t>(bench::PaintCount() - paintsBefore) != expected) {
         bench::PrintFailure("Paint: the window procedure answered " +
@@ -228,15 +287,7 @@ void MeasurePaint(HWND window, const Counts& counts, std::vector<OtherSet>& othe
                             std::to_string(expected) + " paints");
         return;
     }
-    bench::PrintLine("Paint: " + bench::Summary(paint, "µs", "paints", 0) + ", client " +
-                     ClientSize(window) + "; floor (memset/memcpy " + Megabytes(floor.Bytes()) +
-                     ") " + bench::Summary(memory, "µs", "runs", 0) + "; paint/floor " +
-                     bench::Ratio(paint.Median(), memory.Median()));
-    bench::PrintLine("Paint with large piece pictures, drawn at 62x62: " +
-                     AgainstShipped(others[0], paint, LARGE_PIECES_GOAL) + "; " +
-                     AgainstShipped(others[1], paint, LARGE_PIECES_GOAL));
-    bench::PrintLine("Paint with the board as a 24-bit BMP: " +
-                     AgainstShipped(others[2], paint, BOARD_24_GOAL));
+    ReportPaint(window, sets, memory, floor.Bytes());
 }
 
 // The paint's own steps, on the same window and surface, each timed alone.
@@ -438,20 +489,24 @@ std::string Square(int size) {
 // Every figure that needs the real main window, with the other sets loaded
 // by Game::Init as the program would load them.
 int MeasureWithWindow(HWND window, const Counts& counts, const Folders& folders) {
-    PictureSet large(PictureSet::PIECES), huge(PictureSet::PIECES), board24(PictureSet::BOARD);
+    PictureSet own(PictureSet::NONE), large(PictureSet::PIECES), huge(PictureSet::PIECES),
+        board24(PictureSet::BOARD), decoded(PictureSet::ALL);
     if (!large.Load(folders.large.Path()) || !huge.Load(folders.huge.Path()) ||
-        !board24.Load(folders.board24.Path())) {
+        !board24.Load(folders.board24.Path()) || !decoded.LoadDecoded()) {
         bench::PrintFailure("Paint: a picture of the other sets did not load");
         return 1;
     }
-    // The board's format changes the paint by a few per cent at most: it
-    // takes a sample after every plain paint, to be told from the noise.
-    std::vector<OtherSet> others = {
+    // The board's format and the shipped set's preparation change the paint
+    // by a few per cent: they paint in every round, to be told from the noise.
+    const double always = 1e9;
+    std::vector<PaintSet> sets = {
+        {"shipped", &own, 1, always, {}},
         {Square(LARGE_PIECE_SIZE), &large, counts.largeEvery, counts.largeBudget, {}},
         {Square(counts.hugePieceSize), &huge, counts.largeEvery, counts.largeBudget, {}},
-        {"24-bit board", &board24, 1, counts.largeBudget, {}},
+        {"24-bit board", &board24, 1, always, {}},
+        {"as decoded", &decoded, 1, always, {}},
     };
-    MeasurePaint(window, counts, others);
+    MeasurePaint(window, counts, sets);
     MeasureBreakdown(window, counts, board24);
     return 0;
 }

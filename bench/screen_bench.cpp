@@ -350,8 +350,12 @@ void ReportLarge(const Subject& large, const Results& l, const Subject& huge, co
                      MemoryAgainst(large, l, shipped) + "; " + MemoryAgainst(huge, h, shipped));
 }
 
+// The subjects, in the order Run lists them.
+enum SubjectIndex : size_t { SHIPPED, LARGE, HUGE_PIECES, MINIMAL };
+
 // One warm-up start of each, then the programs take turns, so a slow spell
-// of the machine falls on all of them alike.
+// of the machine falls on all of them alike; each round starts with the next
+// one, so none always follows the same.
 int RunAll(const Counts& counts, const std::vector<Subject>& subjects) {
     qdriver::Desktop desktop(L"QuendrilBench", 1024, 768);
     for (const Subject& subject : subjects) {
@@ -361,7 +365,8 @@ int RunAll(const Counts& counts, const std::vector<Subject>& subjects) {
     }
     std::vector<Results> results(subjects.size());
     for (int i = 0; i < counts.rounds; ++i) {
-        for (size_t s = 0; s < subjects.size(); ++s) {
+        for (size_t turn = 0; turn < subjects.size(); ++turn) {
+            size_t s = (i + turn) % subjects.size();
             Round round = RunRound(subjects[s], desktop, counts.pressesPerRound);
             if (!Check(subjects[s], round)) {
                 return 1;
@@ -369,8 +374,9 @@ int RunAll(const Counts& counts, const std::vector<Subject>& subjects) {
             Add(results[s], round);
         }
     }
-    Report(results[0], results[3]);
-    ReportLarge(subjects[1], results[1], subjects[2], results[2], results[0]);
+    Report(results[SHIPPED], results[MINIMAL]);
+    ReportLarge(subjects[LARGE], results[LARGE], subjects[HUGE_PIECES], results[HUGE_PIECES],
+                results[SHIPPED]);
     return 0;
 }
 

@@ -7,17 +7,43 @@
 
 #include "graphics/graphics.h"
 #include "tools/driver/driver.h"
+#include "tools/support/pictures.h"
 
 namespace bench {
 
 namespace {
 
-const wchar_t* const BOARD_FILE = L"ChessBoard2.bmp";
+// A picture file decoded and its pixels locked for reading in one format;
+// unlocked when it goes.
+class LockedPixels {
+public:
+    LockedPixels(const std::wstring& path, Gdiplus::PixelFormat format)
+        : bitmap_(Gdiplus::Bitmap::FromFile(path.c_str(), FALSE)), data_(), locked_(false) {
+        if (bitmap_ && bitmap_->GetLastStatus() == Gdiplus::Ok) {
+            Gdiplus::Rect all(0, 0, static_cast<INT>(bitmap_->GetWidth()),
+                              static_cast<INT>(bitmap_->GetHeight()));
+            locked_ = bitmap_->LockBits(&all, Gdiplus::ImageLockModeRead, format, &data_) ==
+                      Gdiplus::Ok;
+        }
+    }
+    ~LockedPixels() {
+        if (locked_) {
+            bitmap_->UnlockBits(&data_);
+        }
+    }
+    LockedPixels(const LockedPixels&) = delete;
+    LockedPixels& operator=(const LockedPixels&) = delete;
 
-const wchar_t* const PIECE_FILES[] = {
-    L"Pawn.png",       L"Knight.png",       L"Bishop.png",       L"Rook.png",
-    L"Queen.png",      L"King.png",         L"Pawn White.png",   L"Knight White.png",
-    L"Bishop White.png", L"Rook White.png", L"Queen White.png",  L"King White.png",
+    bool Locked() const { return locked_; }
+    const Gdiplus::BitmapData& Data() const { return data_; }
+    const BYTE* Row(int y) const {
+        return static_cast<const BYTE*>(data_.Scan0) + static_cast<ptrdiff_t>(y) * data_.Stride;
+    }
+
+private:
+    std::unique_ptr<Gdiplus::Bitmap> bitmap_;
+    Gdiplus::BitmapData data_;
+    bool locked_;
 };
 
 // ---- Resampling ----
@@ -63,27 +89,18 @@ std::uint32_t ToArgb(const Pixel& p) {
 }
 
 bool Read(const std::wstring& path, Picture* pPicture) {
-    std::unique_ptr<Gdiplus::Bitmap> bitmap(Gdiplus::Bitmap::FromFile(path.c_str(), FALSE));
-    if (!bitmap || bitmap->GetLastStatus() != Gdiplus::Ok) {
+    LockedPixels locked(path, PixelFormat32bppARGB);
+    if (!locked.Locked()) {
         return false;
     }
-    Gdiplus::Rect all(0, 0, static_cast<INT>(bitmap->GetWidth()),
-                      static_cast<INT>(bitmap->GetHeight()));
-    Gdiplus::BitmapData data;
-    if (bitmap->LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &data) !=
-        Gdiplus::Ok) {
-        return false;
-    }
-    pPicture->width = all.Width;
-    pPicture->height = all.Height;
-    for (int y = 0; y < all.Height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(
-            static_cast<const BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride);
-        for (int x = 0; x < all.Width; ++x) {
+    pPicture->width = static_cast<int>(locked.Data().Width);
+    pPicture->height = static_cast<int>(locked.Data().Height);
+    for (int y = 0; y < pPicture->height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(locked.Row(y));
+        for (int x = 0; x < pPicture->width; ++x) {
             pPicture->pixels.push_back(FromArgb(row[x]));
         }
     }
-    bitmap->UnlockBits(&data);
     return true;
 }
 
@@ -197,9 +214,9 @@ void Append(std::string& bytes, const T& value) {
 
 // BI_RGB, bottom-up rows padded to four bytes, as most painting programs
 // write a picture without alpha.
-std::string Bmp24(const Gdiplus::BitmapData& data) {
-    const int width = static_cast<int>(data.Width);
-    const int height = static_cast<int>(data.Height);
+std::string Bmp24(const LockedPixels& pixels) {
+    const int width = static_cast<int>(pixels.Data().Width);
+    const int height = static_cast<int>(pixels.Data().Height);
     const DWORD rowBytes = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
     BITMAPFILEHEADER file = {};
     BITMAPINFOHEADER info = {};
@@ -217,8 +234,7 @@ std::string Bmp24(const Gdiplus::BitmapData& data) {
     Append(bytes, file);
     Append(bytes, info);
     for (int y = height - 1; y >= 0; --y) {
-        const char* row = static_cast<const char*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride;
-        bytes.append(row, static_cast<size_t>(width) * 3);
+        bytes.append(reinterpret_cast<const char*>(pixels.Row(y)), static_cast<size_t>(width) * 3);
         bytes.append(rowBytes - static_cast<size_t>(width) * 3, '\0');
     }
     return bytes;
@@ -237,27 +253,15 @@ bool WriteFileBytes(const std::wstring& path, const std::string& bytes) {
 }
 
 bool SaveBoard24(const std::wstring& from, const std::wstring& to) {
-    std::unique_ptr<Gdiplus::Bitmap> bitmap(Gdiplus::Bitmap::FromFile(from.c_str(), FALSE));
-    if (!bitmap || bitmap->GetLastStatus() != Gdiplus::Ok) {
-        return false;
-    }
-    Gdiplus::Rect all(0, 0, static_cast<INT>(bitmap->GetWidth()),
-                      static_cast<INT>(bitmap->GetHeight()));
-    Gdiplus::BitmapData data;
-    if (bitmap->LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat24bppRGB, &data) !=
-        Gdiplus::Ok) {
-        return false;
-    }
-    std::string bytes = Bmp24(data);
-    bitmap->UnlockBits(&data);
-    return WriteFileBytes(to, bytes);
+    LockedPixels pixels(from, PixelFormat24bppRGB);
+    return pixels.Locked() && WriteFileBytes(to, Bmp24(pixels));
 }
 
-std::wstring Shipped(const wchar_t* name) {
-    return std::wstring(L".\\") + name;
+std::wstring Shipped(const std::wstring& name) {
+    return L".\\" + name;
 }
 
-bool CopyShipped(ScratchFolder& folder, const wchar_t* name) {
+bool CopyShipped(ScratchFolder& folder, const std::wstring& name) {
     return CopyFileW(Shipped(name).c_str(), folder.File(name).c_str(), FALSE) != 0;
 }
 
@@ -289,10 +293,10 @@ std::wstring ScratchFolder::File(const std::wstring& name) {
 }
 
 bool MakeLargePieceFolder(ScratchFolder& folder, int size) {
-    if (!CopyShipped(folder, BOARD_FILE)) {
+    if (!CopyShipped(folder, support::BOARD_FILE)) {
         return false;
     }
-    for (const wchar_t* name : PIECE_FILES) {
+    for (const std::wstring& name : support::PiecePictureNames()) {
         if (!SaveScaled(Shipped(name), folder.File(name), size)) {
             return false;
         }
@@ -301,10 +305,10 @@ bool MakeLargePieceFolder(ScratchFolder& folder, int size) {
 }
 
 bool MakeBoard24Folder(ScratchFolder& folder) {
-    if (!SaveBoard24(Shipped(BOARD_FILE), folder.File(BOARD_FILE))) {
+    if (!SaveBoard24(Shipped(support::BOARD_FILE), folder.File(support::BOARD_FILE))) {
         return false;
     }
-    for (const wchar_t* name : PIECE_FILES) {
+    for (const std::wstring& name : support::PiecePictureNames()) {
         if (!CopyShipped(folder, name)) {
             return false;
         }

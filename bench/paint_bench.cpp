@@ -15,6 +15,8 @@
 #include "bench/scene_host.h"
 #include "tools/driver/driver.h"
 #include "bench/timing.h"
+#include "tools/support/gdi.h"
+#include "tools/support/pictures.h"
 
 namespace {
 
@@ -318,32 +320,27 @@ void Lap(Samples& samples, double* pMark) {
 
 void TimedStepsOnce(HWND window, PictureSet& none, PictureSet& board24, Breakdown& steps) {
     RECT rc = ClientRect(window);
-    HDC hdc = GetDC(window);
+    const support::WindowDc hdc(window);
     double mark = Now();
-    HDC hdcMem = CreateCompatibleDC(hdc);
-    HBITMAP hbmMem = CreateCompatibleBitmap(hdc, rc.right, rc.bottom);
-    HGDIOBJ hbmOld = SelectObject(hdcMem, hbmMem);
-    auto g = std::make_unique<Gdiplus::Graphics>(hdcMem);
-    Lap(steps.surface, &mark);
-    DrawFills(*g, none);
-    Lap(steps.fills, &mark);
-    g_game.board.Draw(*g);
-    Lap(steps.board, &mark);
-    // Not a step of the paint: the same board from a 24-bit BMP, drawn over it.
-    board24.Swap();
-    g_game.board.Draw(*g);
-    board24.Swap();
-    Lap(steps.board24, &mark);
-    DrawPieces(*g);
-    Lap(steps.pieces, &mark);
-    BitBlt(hdc, 0, 0, rc.right, rc.bottom, hdcMem, 0, 0, SRCCOPY);
-    Lap(steps.copy, &mark);
-    g.reset();
-    SelectObject(hdcMem, hbmOld);
-    DeleteDC(hdcMem);
-    DeleteObject(hbmMem);
+    {
+        const support::PaintSurface surface(hdc.Get(), rc.right, rc.bottom);
+        Gdiplus::Graphics g(surface.Get());
+        Lap(steps.surface, &mark);
+        DrawFills(g, none);
+        Lap(steps.fills, &mark);
+        g_game.board.Draw(g);
+        Lap(steps.board, &mark);
+        // Not a step of the paint: the same board from a 24-bit BMP, drawn over it.
+        board24.Swap();
+        g_game.board.Draw(g);
+        board24.Swap();
+        Lap(steps.board24, &mark);
+        DrawPieces(g);
+        Lap(steps.pieces, &mark);
+        BitBlt(hdc.Get(), 0, 0, rc.right, rc.bottom, surface.Get(), 0, 0, SRCCOPY);
+        Lap(steps.copy, &mark);
+    }  // the graphics, then the surface, go here
     Lap(steps.release, &mark);
-    ReleaseDC(window, hdc);
 }
 
 std::string Part(const char* name, const Samples& samples) {
@@ -405,11 +402,12 @@ double TimedPresses(const std::vector<Press>& presses) {
 // How many presses of the sequence ask for a repaint: those on a block.
 size_t RepaintRequests(const std::vector<Press>& presses) {
     size_t count = 0;
+    const int left = BOARD_X + BOARD_BORDER;
+    const int top = BOARD_Y + BOARD_BORDER;
+    const int extent = GRID_SIZE * BLOCK_SIZE;
     for (const Press& press : presses) {
-        const int left = BOARD_X + BOARD_BORDER;
-        const int top = BOARD_Y + BOARD_BORDER;
-        bool inGrid = press.x >= left && press.x < left + GRID_SIZE * BLOCK_SIZE &&
-                      press.y >= top && press.y < top + GRID_SIZE * BLOCK_SIZE;
+        bool inGrid = press.x >= left && press.x < left + extent && press.y >= top &&
+                      press.y < top + extent;
         count += inGrid ? 1 : 0;
     }
     return count;
@@ -455,14 +453,8 @@ void MeasurePresses(const Counts& counts) {
 // The program's 13 pictures in the working directory. Without the board the
 // program opens a message box, which would wait for a person.
 bool PicturesPresent() {
-    const wchar_t* const names[] = {
-        L"ChessBoard2.bmp", L"Pawn.png",         L"Knight.png",       L"Bishop.png",
-        L"Rook.png",        L"Queen.png",        L"King.png",         L"Pawn White.png",
-        L"Knight White.png", L"Bishop White.png", L"Rook White.png",  L"Queen White.png",
-        L"King White.png",
-    };
-    for (const wchar_t* name : names) {
-        if (GetFileAttributesW(name) == INVALID_FILE_ATTRIBUTES) {
+    for (const std::wstring& name : support::PictureNames()) {
+        if (GetFileAttributesW(name.c_str()) == INVALID_FILE_ATTRIBUTES) {
             return false;
         }
     }

@@ -5,6 +5,8 @@
 
 #include "bench/scene_host.h"
 #include "bench/timing.h"
+#include "tools/support/gdi.h"
+#include "tools/support/pictures.h"
 
 namespace bench {
 
@@ -23,19 +25,11 @@ double TimedInit(const std::wstring& folder) {
 // GDI+'s first fill on a surface like the paint's: the yardstick program
 // pays this too.
 void FirstFill() {
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, 16, 16);
-    HGDIOBJ previous = SelectObject(memory, bitmap);
-    {
-        Gdiplus::Graphics g(memory);
-        Gdiplus::SolidBrush brush(Gdiplus::Color(40, 90, 200));
-        g.FillRectangle(&brush, 0, 0, 16, 16);
-    }
-    SelectObject(memory, previous);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
+    const support::WindowDc screen(nullptr);
+    const support::PaintSurface surface(screen.Get(), 16, 16);
+    Gdiplus::Graphics g(surface.Get());
+    Gdiplus::SolidBrush brush(Gdiplus::Color(40, 90, 200));
+    g.FillRectangle(&brush, 0, 0, 16, 16);
 }
 
 std::string Ms(const char* what, double seconds) {
@@ -47,9 +41,8 @@ std::string Ms(const char* what, double seconds) {
 }  // namespace
 
 void MeasureStartupSteps() {
-    ULONG_PTR token = 0;
     double t0 = Now();
-    graphics::Start(&token);
+    support::StartGraphics();
     double t1 = Now();
     FirstFill();
     double t2 = Now();

@@ -2,6 +2,7 @@
 
 #include "app/shell.h"
 #include "resources/resource.h"
+#include "tools/support/pictures.h"
 
 namespace bench {
 
@@ -18,8 +19,6 @@ LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     return MainWindowProc(window, message, wParam, lParam);
 }
 
-const wchar_t* const KIND_NAMES[] = {L"Pawn", L"Knight", L"Bishop", L"Rook", L"Queen", L"King"};
-
 }  // namespace
 
 HWND StartMainWindow() {
@@ -27,7 +26,7 @@ HWND StartMainWindow() {
     LoadStringW(instance, RES_TITLE, g_titleText, TEXT_MAX);
     LoadStringW(instance, RES_MAIN, g_className, TEXT_MAX);
     RegisterMainWindowClass(instance);
-    graphics::Start(&g_gdiplusToken);
+    support::StartGraphics();
     // Not activated: the benchmark must not take the focus from anyone.
     if (!CreateMainWindow(instance, SW_SHOWNOACTIVATE)) {
         return nullptr;
@@ -70,10 +69,6 @@ std::vector<Piece*> AllPieces() {
         pieces.push_back(&piece);
     }
     return pieces;
-}
-
-std::wstring PictureName(const Piece& piece, bool white) {
-    return std::wstring(KIND_NAMES[static_cast<int>(piece.kind)]) + (white ? L" White.png" : L".png");
 }
 
 bool InitGameIn(Game& game, const std::wstring& folder) {

@@ -1,33 +1,18 @@
 #include "bench/screen_watch.h"
 
-#include "tools/driver/driver.h"
-
 namespace bench {
 
 ScreenWatch::ScreenWatch(const RECT& screenRect)
     : rect_(screenRect),
       width_(screenRect.right - screenRect.left),
       height_(screenRect.bottom - screenRect.top),
-      screen_(GetDC(nullptr)),
-      memory_(CreateCompatibleDC(screen_)),
-      bitmap_(nullptr),
-      previous_(nullptr),
-      bits_(nullptr) {
-    void* bits = nullptr;
-    bitmap_ = qdriver::CreateTopDownBitmap(screen_, width_, height_, &bits);
-    bits_ = static_cast<std::uint32_t*>(bits);
-    previous_ = SelectObject(memory_, bitmap_);
-}
-
-ScreenWatch::~ScreenWatch() {
-    SelectObject(memory_, previous_);
-    DeleteObject(bitmap_);
-    DeleteDC(memory_);
-    ReleaseDC(nullptr, screen_);
-}
+      screen_(nullptr),
+      bitmap_(support::Bitmap::TopDown(screen_.Get(), width_, height_)),
+      memory_(screen_.Get(), bitmap_),
+      bits_(bitmap_.Pixels()) {}
 
 void ScreenWatch::Grab() {
-    BitBlt(memory_, 0, 0, width_, height_, screen_, rect_.left, rect_.top, SRCCOPY);
+    BitBlt(memory_.Get(), 0, 0, width_, height_, screen_.Get(), rect_.left, rect_.top, SRCCOPY);
     GdiFlush();
 }
 

@@ -7,12 +7,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "tools/support/gdi.h"
+
 namespace bench {
 
 class ScreenWatch {
 public:
     explicit ScreenWatch(const RECT& screenRect);
-    ~ScreenWatch();
     ScreenWatch(const ScreenWatch&) = delete;
     ScreenWatch& operator=(const ScreenWatch&) = delete;
 
@@ -27,10 +28,10 @@ private:
     RECT rect_;
     int width_;
     int height_;
-    HDC screen_;
-    HDC memory_;
-    HBITMAP bitmap_;
-    HGDIOBJ previous_;
+    // In the order they are made; they go in the opposite one.
+    support::WindowDc screen_;
+    support::Bitmap bitmap_;
+    support::MemoryDc memory_;
     std::uint32_t* bits_;
 };
 

@@ -536,7 +536,7 @@ TEST(Lifetime, DestroyingAStartedGameReleasesEveryPicture) {
     game.reset();
 
     EXPECT_TRUE(DeleteFileW(board.c_str()));
-    for (const std::wstring& name : testing_support::PictureNames()) {
+    for (const std::wstring& name : support::PictureNames()) {
         std::wstring path = folder.Path() + L"\\" + name;
         EXPECT_TRUE(DeleteFileW(path.c_str()) || name == L"ChessBoard2.bmp");
     }

@@ -8,6 +8,7 @@
 
 #include "graphics/graphics.h"
 #include "tests/support.h"
+#include "tools/support/pictures.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ Gdiplus::ARGB PixelAt(Gdiplus::Bitmap& bitmap, int x, int y) {
 }
 
 TEST(BoardPicture, IsAPlainUncompressed32BitBmpOf537Square) {
-    std::vector<unsigned char> header = ReadBytes(L"ChessBoard2.bmp", 54);
+    std::vector<unsigned char> header = ReadBytes(support::BOARD_FILE, 54);
     ASSERT_EQ(header.size(), 54u);
     EXPECT_EQ(header[0], 'B');
     EXPECT_EQ(header[1], 'M');
@@ -52,7 +53,7 @@ TEST(BoardPicture, IsAPlainUncompressed32BitBmpOf537Square) {
     EXPECT_EQ(Le16(header, 28), 32u);   // bits per pixel
     EXPECT_EQ(Le32(header, 30), 0u);    // BI_RGB
 
-    auto bitmap = Load(L"ChessBoard2.bmp");
+    auto bitmap = Load(support::BOARD_FILE);
     ASSERT_EQ(bitmap->GetLastStatus(), Gdiplus::Ok);
     EXPECT_EQ(bitmap->GetWidth(), 537u);
     EXPECT_EQ(bitmap->GetHeight(), 537u);
@@ -61,7 +62,7 @@ TEST(BoardPicture, IsAPlainUncompressed32BitBmpOf537Square) {
 // Every square is one flat colour, light at (0, 0) and alternating, on the
 // 62-pixel pitch that starts 18 pixels in; the frame differs from both.
 TEST(BoardPicture, SquaresLieOnTheGrid) {
-    auto bitmap = Load(L"ChessBoard2.bmp");
+    auto bitmap = Load(support::BOARD_FILE);
     ASSERT_EQ(bitmap->GetLastStatus(), Gdiplus::Ok);
     const Gdiplus::ARGB light = PixelAt(*bitmap, 18 + 31, 18 + 31);
     const Gdiplus::ARGB dark = PixelAt(*bitmap, 18 + 62 + 31, 18 + 31);
@@ -127,12 +128,7 @@ TEST_P(PiecePicture, IsA62SquarePngWithAlphaAndAFigure) {
     EXPECT_LT(opaque, 62 * 62 * 3 / 4);
 }
 
-std::vector<std::wstring> PieceNames() {
-    const auto& all = testing_support::PictureNames();
-    return std::vector<std::wstring>(all.begin() + 1, all.end());
-}
-
-INSTANTIATE_TEST_SUITE_P(Files, PiecePicture, ::testing::ValuesIn(PieceNames()),
+INSTANTIATE_TEST_SUITE_P(Files, PiecePicture, ::testing::ValuesIn(support::PiecePictureNames()),
                          [](const auto& info) {
                              std::string name;
                              for (wchar_t ch : info.param) {
@@ -161,11 +157,10 @@ TEST(PiecePicture, SetsDifferInBrightness) {
         }
         return count == 0 ? 0.0 : sum / count;
     };
-    for (const wchar_t* kind : {L"Pawn", L"Knight", L"Bishop", L"Rook", L"Queen", L"King"}) {
-        const std::wstring black = std::wstring(kind) + L".png";
-        const std::wstring white = std::wstring(kind) + L" White.png";
-        EXPECT_LT(average(black), 110.0) << "dark set";
-        EXPECT_GT(average(white), 150.0) << "light set";
+    for (int k = 0; k < PIECE_KINDS; ++k) {
+        const PieceKind kind = static_cast<PieceKind>(k);
+        EXPECT_LT(average(support::PictureName(SideBlack, kind)), 110.0) << "dark set";
+        EXPECT_GT(average(support::PictureName(SideWhite, kind)), 150.0) << "light set";
     }
 }
 

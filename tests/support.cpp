@@ -2,16 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "tools/support/pictures.h"
+
 namespace testing_support {
 
 namespace {
 
 class GraphicsEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override { graphics::Start(&token_); }
-
-private:
-    ULONG_PTR token_ = 0;
+    void SetUp() override { support::StartGraphics(); }
 };
 
 // GDI+ stays started until the process ends, as in the program: test models
@@ -89,19 +88,9 @@ void CALLBACK OnWatchTimer(HWND, UINT, UINT_PTR, DWORD) {
 
 }  // namespace
 
-const std::vector<std::wstring>& PictureNames() {
-    static const std::vector<std::wstring> names = {
-        L"ChessBoard2.bmp", L"Pawn.png",         L"Knight.png",         L"Bishop.png",
-        L"Rook.png",        L"Queen.png",        L"King.png",           L"Pawn White.png",
-        L"Knight White.png", L"Bishop White.png", L"Rook White.png",    L"Queen White.png",
-        L"King White.png",
-    };
-    return names;
-}
-
 PictureFolder::PictureFolder(const std::vector<std::wstring>& leftOut)
     : previous_(CurrentDirectory()), path_(MakeScratchFolder()) {
-    for (const std::wstring& name : PictureNames()) {
+    for (const std::wstring& name : support::PictureNames()) {
         if (!IsLeftOut(name, leftOut)) {
             std::wstring from = previous_ + L"\\" + name;
             std::wstring to = path_ + L"\\" + name;
@@ -113,7 +102,7 @@ PictureFolder::PictureFolder(const std::vector<std::wstring>& leftOut)
 
 PictureFolder::~PictureFolder() {
     SetCurrentDirectoryW(previous_.c_str());
-    for (const std::wstring& name : PictureNames()) {
+    for (const std::wstring& name : support::PictureNames()) {
         DeleteFileW((path_ + L"\\" + name).c_str());
     }
     RemoveDirectoryW(path_.c_str());

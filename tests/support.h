@@ -6,14 +6,13 @@
 #include <vector>
 
 #include "graphics/graphics.h"
+#include "tools/support/pictures.h"
 
 namespace testing_support {
 
-// The 13 picture files the program loads from its working directory.
-const std::vector<std::wstring>& PictureNames();
-
 // A fresh folder below the temp directory, made current while the object lives,
-// holding copies of the pictures in the starting folder except those left out.
+// holding copies of the pictures in the starting folder (support::PictureNames)
+// except those left out.
 class PictureFolder {
 public:
     explicit PictureFolder(const std::vector<std::wstring>& leftOut = {});

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "model/game.h"
-#include "tools/driver/driver.h"
 
 namespace testing_support {
 
@@ -13,44 +12,34 @@ SIZE MainClientSize() {
     return {552 - (frame.right - frame.left), 674 - (frame.bottom - frame.top)};
 }
 
-Surface::Surface(int width, int height) : width_(width), height_(height) {
-    hdc_ = CreateCompatibleDC(nullptr);
-    void* pBits = nullptr;
-    bitmap_ = qdriver::CreateTopDownBitmap(hdc_, width, height, &pBits);
-    pixels_ = static_cast<uint32_t*>(pBits);
-    previous_ = SelectObject(hdc_, bitmap_);
+Surface::Surface(int width, int height)
+    : width_(width),
+      height_(height),
+      bitmap_(support::Bitmap::TopDown(nullptr, width, height)),
+      memory_(nullptr, bitmap_),
+      pixels_(bitmap_.Pixels()) {
     std::fill(pixels_, pixels_ + width * height, UNTOUCHED);
 }
 
-Surface::~Surface() {
-    SelectObject(hdc_, previous_);
-    DeleteDC(hdc_);
-    DeleteObject(bitmap_);
-}
-
 void Surface::Draw(Game& game) {
-    Gdiplus::Graphics g(hdc_);
+    Gdiplus::Graphics g(memory_.Get());
     game.Draw(g);
 }
 
 void Surface::DrawCompatibleWith(Game& game, HDC hdcLike) {
-    HDC hdcMem = CreateCompatibleDC(hdcLike);
-    HBITMAP hbm = CreateCompatibleBitmap(hdcLike, width_, height_);
-    HGDIOBJ old = SelectObject(hdcMem, hbm);
+    const support::PaintSurface paint(hdcLike, width_, height_);
     {
-        Gdiplus::Graphics g(hdcMem);
+        Gdiplus::Graphics g(paint.Get());
         game.Draw(g);
     }
-    BitBlt(hdc_, 0, 0, width_, height_, hdcMem, 0, 0, SRCCOPY);
-    SelectObject(hdcMem, old);
-    DeleteDC(hdcMem);
-    DeleteObject(hbm);
+    BitBlt(memory_.Get(), 0, 0, width_, height_, paint.Get(), 0, 0, SRCCOPY);
+    GdiFlush();
 }
 
 void Surface::CaptureScreen(int x, int y) {
-    HDC screen = GetDC(nullptr);
-    BitBlt(hdc_, 0, 0, width_, height_, screen, x, y, SRCCOPY);
-    ReleaseDC(nullptr, screen);
+    const support::WindowDc screen(nullptr);
+    BitBlt(memory_.Get(), 0, 0, width_, height_, screen.Get(), x, y, SRCCOPY);
+    GdiFlush();
 }
 
 uint32_t Surface::At(int x, int y) const {

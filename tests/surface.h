@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "graphics/graphics.h"
+#include "tools/support/gdi.h"
 
 class Game;
 
@@ -21,7 +22,6 @@ public:
     static constexpr uint32_t UNTOUCHED = 0xFF010203;
 
     Surface(int width, int height);
-    ~Surface();
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
 
@@ -38,9 +38,8 @@ public:
 private:
     int width_;
     int height_;
-    HDC hdc_;
-    HBITMAP bitmap_;
-    HGDIOBJ previous_;
+    support::Bitmap bitmap_;
+    support::MemoryDc memory_;  // after the bitmap: it goes first
     uint32_t* pixels_;
 };
 

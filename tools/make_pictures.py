@@ -6,8 +6,12 @@ program ships only artwork it drew itself.  The output is deterministic:
 running this twice yields byte-identical files.
 
 Usage: make_pictures.py [output-root]   (default: the repository root)
+       make_pictures.py --figures SIZE FOLDER
+                        only the twelve figures, drawn at SIZE x SIZE pixels
+                        (the same shapes at any size), into FOLDER
 """
 
+import argparse
 import math
 import os
 import struct
@@ -69,7 +73,8 @@ def mirror(half, cx=31.0):
 # ---------------------------------------------------------------- drawing
 
 class Figure:
-    """A supersampled RGBA canvas in 62-unit coordinates.  Parts are painted
+    """A supersampled RGBA canvas in 62-unit coordinates, for a figure of
+    `size` pixels (62 for the shipped ones).  Parts are painted
     back to front; each part gets its own outline so overlapping parts stay
     visibly separated."""
 
@@ -78,6 +83,9 @@ class Figure:
         self.c = colours
         self.edge_w = edge_w
         n = size * SS
+        # Canvas pixels per unit: the figures are laid out in 62 units
+        # whatever size they are drawn at.
+        self.k = n / SQUARE
         self.im = Image.new("RGBA", (n, n), (0, 0, 0, 0))
         self.draw = ImageDraw.Draw(self.im)
         # Horizontal gradient so figures look lit from the left.
@@ -88,9 +96,8 @@ class Figure:
             row.putpixel((x, 0), tuple(round(l[i] + (r[i] - l[i]) * t) for i in range(3)) + (255,))
         self.shade = row.resize((n, n), Image.Resampling.NEAREST)
 
-    @staticmethod
-    def _s(pts):
-        return [(x * SS, y * SS) for x, y in pts]
+    def _s(self, pts):
+        return [(x * self.k, y * self.k) for x, y in pts]
 
     def _fill(self, paint):
         mask = Image.new("L", self.im.size, 0)
@@ -98,7 +105,7 @@ class Figure:
         self.im.paste(self.shade, (0, 0), mask)
 
     def _fat_line(self, draw, pts, width, colour, closed):
-        w = width * SS
+        w = width * self.k
         p = self._s(pts)
         if closed:
             p = p + p[:2]
@@ -115,31 +122,33 @@ class Figure:
         if "inner" in self.c:
             self._fat_line(self.draw, pts, INNER_W, self.c["inner"], True)
 
+    def _box(self, x0, y0, x1, y1):
+        return [x0 * self.k, y0 * self.k, x1 * self.k, y1 * self.k]
+
     def ellipse(self, cx, cy, rx, ry=None):
         ry = rx if ry is None else ry
         e = self.edge_w
-        self.draw.ellipse([(cx - rx - e) * SS, (cy - ry - e) * SS, (cx + rx + e) * SS, (cy + ry + e) * SS],
-                          fill=self.c["edge"])
-        box = [(cx - rx) * SS, (cy - ry) * SS, (cx + rx) * SS, (cy + ry) * SS]
+        self.draw.ellipse(self._box(cx - rx - e, cy - ry - e, cx + rx + e, cy + ry + e), fill=self.c["edge"])
+        box = self._box(cx - rx, cy - ry, cx + rx, cy + ry)
         self._fill(lambda d: d.ellipse(box, fill=255))
         if "inner" in self.c:
-            self.draw.ellipse(box, outline=self.c["inner"], width=round(INNER_W * SS / 2))
+            self.draw.ellipse(box, outline=self.c["inner"], width=round(INNER_W * self.k / 2))
 
     def rounded(self, x0, y0, x1, y1, r):
         e = self.edge_w
-        self.draw.rounded_rectangle([(x0 - e) * SS, (y0 - e) * SS, (x1 + e) * SS, (y1 + e) * SS],
-                                    radius=(r + e) * SS, fill=self.c["edge"])
-        box = [x0 * SS, y0 * SS, x1 * SS, y1 * SS]
-        self._fill(lambda d: d.rounded_rectangle(box, radius=r * SS, fill=255))
+        self.draw.rounded_rectangle(self._box(x0 - e, y0 - e, x1 + e, y1 + e),
+                                    radius=(r + e) * self.k, fill=self.c["edge"])
+        box = self._box(x0, y0, x1, y1)
+        self._fill(lambda d: d.rounded_rectangle(box, radius=r * self.k, fill=255))
         if "inner" in self.c:
-            self.draw.rounded_rectangle(box, radius=r * SS, outline=self.c["inner"], width=round(INNER_W * SS / 2))
+            self.draw.rounded_rectangle(box, radius=r * self.k, outline=self.c["inner"],
+                                        width=round(INNER_W * self.k / 2))
 
     def stroke(self, pts, width=1.1, colour=None):
         self._fat_line(self.draw, pts, width, colour or self.c["detail"], False)
 
     def dot(self, cx, cy, r, colour=None):
-        self.draw.ellipse([(cx - r) * SS, (cy - r) * SS, (cx + r) * SS, (cy + r) * SS],
-                          fill=colour or self.c["detail"])
+        self.draw.ellipse(self._box(cx - r, cy - r, cx + r, cy + r), fill=colour or self.c["detail"])
 
     def result(self):
         # An exact 8x box average is plain coverage antialiasing: no ringing,
@@ -362,8 +371,17 @@ def make_icon(rgba):
 
 # ---------------------------------------------------------------- main
 
-def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+def save_figures(folder, size=SQUARE):
+    """The twelve figures as the program loads them: "Pawn.png" is the black
+    pawn, "Pawn White.png" the white one."""
+    os.makedirs(folder, exist_ok=True)
+    for name, fn in FIGURES:
+        for suffix, colours in (("", BLACK_SET), (" White", WHITE_SET)):
+            draw_figure(fn, colours, size).save(os.path.join(folder, name + suffix + ".png"), "PNG",
+                                                optimize=False, compress_level=9)
+
+
+def save_shipped(root):
     assets = os.path.join(root, "assets")
     resources = os.path.join(root, "resources")
     os.makedirs(assets, exist_ok=True)
@@ -372,12 +390,26 @@ def main():
     # 32 bits per pixel, the off-screen bitmap's own format: GDI+ then copies
     # the board as it is, where a 24-bit one is converted in every paint.
     make_board().convert("RGBA").save(os.path.join(assets, "ChessBoard2.bmp"), "BMP")
-    for name, fn in FIGURES:
-        for suffix, colours in (("", BLACK_SET), (" White", WHITE_SET)):
-            draw_figure(fn, colours).save(os.path.join(assets, name + suffix + ".png"), "PNG",
-                                          optimize=False, compress_level=9)
+    save_figures(assets)
     with open(os.path.join(resources, "quendril.ico"), "wb") as fh:
         fh.write(make_icon(icon_picture()))
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Draws Quendril's pictures.")
+    parser.add_argument("root", nargs="?",
+                        default=os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                        help="where assets/ and resources/ are written (default: the repository root)")
+    parser.add_argument("--figures", nargs=2, metavar=("SIZE", "FOLDER"),
+                        help="write only the twelve figures, drawn at SIZE x SIZE pixels, into FOLDER")
+    args = parser.parse_args()
+    if args.figures is None:
+        save_shipped(args.root)
+        return
+    size, folder = args.figures
+    if not size.isdigit() or int(size) < 1:
+        parser.error("SIZE must be a whole number of pixels, at least 1")
+    save_figures(folder, int(size))
 
 
 if __name__ == "__main__":

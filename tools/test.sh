@@ -5,13 +5,20 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tools/install-deps.sh
-cmake --preset release
-cmake --build --preset release
-QUENDRIL_XVFB=1 tools/with-wine.sh build/release \
-  ctest --preset release --parallel "$(nproc)"
 
+# As many tests side by side as there are cores; those that show windows or
+# read the screen take it one at a time.
+CTEST_PARALLEL_LEVEL=$(nproc)
+export CTEST_PARALLEL_LEVEL
+
+# A workflow preset configures, builds and runs CTest in one command, so the
+# whole of it runs inside the build folder's own Wine and virtual display.
+run_workflow() {
+  local build_dir=$1 workflow=$2
+  mkdir -p "$build_dir"
+  QUENDRIL_XVFB=1 tools/with-wine.sh "$build_dir" cmake --workflow --preset "$workflow"
+}
+
+run_workflow build/release release
 # The model once more with assertions on.
-cmake --preset debug >/dev/null
-cmake --build --preset debug --target model_test
-QUENDRIL_XVFB=1 tools/with-wine.sh build/debug \
-  ctest --preset debug --label-regex model --parallel "$(nproc)"
+run_workflow build/debug debug-model

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "tests/e2e/session.h"
+#include "tools/support/pictures.h"
 
 namespace e2e {
 
@@ -44,7 +44,7 @@ std::string Encode(Gdiplus::Image& image, const wchar_t* mime) {
 }  // namespace
 
 std::string UniformPicture(int width, int height, const qdriver::Rgb& colour, const wchar_t* mime) {
-    StartGraphics();
+    support::StartGraphics();
     Gdiplus::Bitmap bitmap(width, height, PixelFormat24bppRGB);
     {
         Gdiplus::Graphics g(&bitmap);
@@ -54,7 +54,7 @@ std::string UniformPicture(int width, int height, const qdriver::Rgb& colour, co
 }
 
 std::string Reencoded(const std::wstring& sourceFile, const wchar_t* mime) {
-    StartGraphics();
+    support::StartGraphics();
     Gdiplus::Bitmap bitmap(sourceFile.c_str(), FALSE);
     return Encode(bitmap, mime);
 }

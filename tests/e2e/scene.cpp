@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "tests/e2e/session.h"
+#include "tools/support/pictures.h"
 
 namespace e2e {
 
@@ -26,7 +27,7 @@ POINT CornerOf(int row, int col) {
 }
 
 PieceLook LoadLook(const std::wstring& path) {
-    StartGraphics();
+    support::StartGraphics();
     PieceLook look;
     look.name = qdriver::FileName(path);
     Gdiplus::Bitmap bitmap(path.c_str(), FALSE);
@@ -163,14 +164,13 @@ Position ReadPosition(const Capture& client) {
 }
 
 Position StartingPosition(const std::wstring& invisiblePicture) {
-    static const wchar_t* const BACK_RANK[GRID] = {L"Rook", L"Knight", L"Bishop", L"King",
-                                                   L"Queen", L"Bishop", L"Knight", L"Rook"};
+    using support::PictureName;
     Position position;
     for (int c = 0; c < GRID; ++c) {
-        position.pieces[0][c] = std::wstring(BACK_RANK[c]) + L".png";
-        position.pieces[1][c] = L"Pawn.png";
-        position.pieces[6][c] = L"Pawn White.png";
-        position.pieces[7][c] = std::wstring(BACK_RANK[c]) + L" White.png";
+        position.pieces[0][c] = PictureName(SideBlack, BACK_RANK[c]);
+        position.pieces[1][c] = PictureName(SideBlack, KindPawn);
+        position.pieces[6][c] = PictureName(SideWhite, KindPawn);
+        position.pieces[7][c] = PictureName(SideWhite, BACK_RANK[c]);
     }
     for (auto& row : position.pieces) {
         for (std::wstring& piece : row) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "model/game.h"
 #include "tools/driver/driver.h"
 
 namespace e2e {
@@ -13,15 +14,17 @@ namespace e2e {
 using qdriver::Capture;
 using qdriver::Rgb;
 
-constexpr int GRID_LEFT = 18;
-constexpr int GRID_TOP = 98;
-constexpr int SQUARE = 62;
-constexpr int GRID = 8;
+// The scene's geometry in client pixels, from the model's placement of the
+// board: the grid starts the board's border inside the picture.
+constexpr int SQUARE = BLOCK_SIZE;
+constexpr int GRID = GRID_SIZE;
+constexpr int GRID_LEFT = BOARD_X + BOARD_BORDER;
+constexpr int GRID_TOP = BOARD_Y + BOARD_BORDER;
 constexpr int GRID_RIGHT = GRID_LEFT + GRID * SQUARE;   // first column past the grid
 constexpr int GRID_BOTTOM = GRID_TOP + GRID * SQUARE;   // first row past the grid
-constexpr int BOARD_LEFT = 0;
-constexpr int BOARD_TOP = 80;
-constexpr int BOARD_SIZE = 537;
+constexpr int BOARD_LEFT = BOARD_X;
+constexpr int BOARD_TOP = BOARD_Y;
+constexpr int BOARD_SIZE = BOARD_PIXELS;
 
 constexpr Rgb BACKGROUND{232, 227, 244};
 constexpr Rgb PANEL{30, 153, 67};

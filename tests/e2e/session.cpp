@@ -1,7 +1,5 @@
 #include "tests/e2e/session.h"
 
-#include <objidl.h>
-#include <gdiplus.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,7 +8,6 @@
 
 namespace e2e {
 
-const wchar_t* const BOARD_PICTURE = L"ChessBoard2.bmp";
 const wchar_t* const TITLE = L"Quendril";
 
 namespace {
@@ -128,14 +125,6 @@ std::wstring ShippedPicture(const std::wstring& name) {
     }
     ADD_FAILURE() << "no shipped picture of that name";
     return L"";
-}
-
-void StartGraphics() {
-    static ULONG_PTR token = 0;
-    if (token == 0) {
-        Gdiplus::GdiplusStartupInput input;
-        Gdiplus::GdiplusStartup(&token, &input, nullptr);
-    }
 }
 
 const qdriver::Desktop& SuiteDesktop() {

@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "tools/driver/driver.h"
+#include "tools/support/pictures.h"
 
 namespace e2e {
 
-extern const wchar_t* const BOARD_PICTURE;  // "ChessBoard2.bmp"
-extern const wchar_t* const TITLE;          // "Quendril"
+// The board picture's file name, as the model loads it: "ChessBoard2.bmp".
+inline constexpr const wchar_t* BOARD_PICTURE = support::BOARD_FILE;
+extern const wchar_t* const TITLE;  // "Quendril"
 
 // Long enough for a slow, cold Wine; a passing case never waits this long.
 constexpr DWORD WAIT_MS = 10000;
@@ -20,9 +22,6 @@ constexpr DWORD WAIT_MS = 10000;
 const std::wstring& ProgramPath();
 const std::vector<std::wstring>& PicturePaths();
 std::wstring ShippedPicture(const std::wstring& name);
-
-// GDI+ in the test process, for reading and making pictures.
-void StartGraphics();
 
 // The desktop the suite's programs run on, made once per test process.
 const qdriver::Desktop& SuiteDesktop();

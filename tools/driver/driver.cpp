@@ -9,6 +9,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "tools/support/gdi.h"
+#include "tools/support/pictures.h"
+
 namespace qdriver {
 
 namespace {
@@ -16,14 +19,6 @@ namespace {
 // Short enough that a wait ends within a frame of its condition, long enough
 // not to starve the program we are waiting for.
 constexpr DWORD POLL_INTERVAL_MS = 1;
-
-void StartGdiplusOnce() {
-    static ULONG_PTR token = 0;
-    if (token == 0) {
-        Gdiplus::GdiplusStartupInput input;
-        Gdiplus::GdiplusStartup(&token, &input, nullptr);
-    }
-}
 
 void RemoveTree(const std::wstring& path) {
     DWORD attributes = GetFileAttributesW(path.c_str());
@@ -145,19 +140,8 @@ bool OffScreenWindow::TakeRepaintRequest() {
     return requested;
 }
 
-HBITMAP CreateTopDownBitmap(HDC hdc, int width, int height, void** ppBits) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top-down rows
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    return CreateDIBSection(hdc, &info, DIB_RGB_COLORS, ppBits, nullptr, 0);
-}
-
 bool FindEncoder(const wchar_t* mimeType, CLSID* pClsid) {
-    StartGdiplusOnce();
+    support::StartGraphics();
     UINT count = 0;
     UINT bytes = 0;
     Gdiplus::GetImageEncodersSize(&count, &bytes);
@@ -234,8 +218,7 @@ void Folder::Remove(const std::wstring& name) {
 }
 
 std::wstring FileName(const std::wstring& path) {
-    size_t slash = path.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+    return support::FileNameOf(path.c_str());
 }
 
 std::string ReadFileBytes(const std::wstring& path) {
@@ -503,28 +486,22 @@ Capture Capture::Of(const RECT& screenRect) {
     if (width <= 0 || height <= 0) {
         return capture;
     }
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateTopDownBitmap(screen, width, height, &bits);
-    if (bitmap != nullptr && bits != nullptr) {
-        HGDIOBJ previous = SelectObject(memory, bitmap);
-        BitBlt(memory, 0, 0, width, height, screen, screenRect.left, screenRect.top, SRCCOPY);
-        GdiFlush();
-        const auto* source = static_cast<const std::uint32_t*>(bits);
-        capture.pixels_.assign(source, source + static_cast<size_t>(width) * height);
-        for (std::uint32_t& pixel : capture.pixels_) {
-            pixel &= 0x00FFFFFF;
-        }
-        capture.width_ = width;
-        capture.height_ = height;
-        SelectObject(memory, previous);
+    const support::WindowDc screen(nullptr);
+    const support::Bitmap bitmap = support::Bitmap::TopDown(screen.Get(), width, height);
+    if (bitmap.Pixels() == nullptr) {
+        return capture;
     }
-    if (bitmap != nullptr) {
-        DeleteObject(bitmap);
+    const support::MemoryDc memory(screen.Get(), bitmap);
+    BitBlt(memory.Get(), 0, 0, width, height, screen.Get(), screenRect.left, screenRect.top,
+           SRCCOPY);
+    GdiFlush();
+    const std::uint32_t* source = bitmap.Pixels();
+    capture.pixels_.assign(source, source + static_cast<size_t>(width) * height);
+    for (std::uint32_t& pixel : capture.pixels_) {
+        pixel &= 0x00FFFFFF;
     }
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
+    capture.width_ = width;
+    capture.height_ = height;
     return capture;
 }
 
@@ -573,7 +550,6 @@ bool Capture::SavePng(const std::wstring& path) const {
     if (Empty()) {
         return false;
     }
-    StartGdiplusOnce();
     CLSID png;
     if (!FindEncoder(L"image/png", &png)) {
         return false;

@@ -1,9 +1,13 @@
 #pragma once
-// Drives the built quendril.exe from outside, as a person would: it starts the
-// program as a separate process in a folder of its own, finds its window, moves
-// the mouse and presses keys through SendInput, and reads the pixels on the
-// screen. Nothing is posted into the program's window. It runs under Wine and
-// on Windows alike.
+// The Windows-side driver. Mostly it drives the built quendril.exe from
+// outside, as a person would, for the end-to-end suite and the benchmark's
+// figures measured from outside: it starts the program as a separate process
+// in a folder of its own, finds its windows, moves the mouse and presses keys
+// through SendInput, and reads the pixels on the screen; nothing is posted
+// into the program's window. The unit tests and the in-process benchmark link
+// it too, for the GDI+ encoder lookup and the off-screen repaint target. It
+// runs under Wine and on Windows alike; what it shares with the tests and the
+// benchmark below that (GDI owners, GDI+ start-up) is in tools/support.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -27,12 +31,6 @@ bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs);
 // The GDI+ encoder for a MIME type such as "image/png" (GDI+ is started if it
 // is not yet); false if there is none.
 bool FindEncoder(const wchar_t* mimeType, CLSID* pClsid);
-
-// ---- Pixels in memory ----
-
-// A 32-bit bitmap with top-down rows whose pixels can be read in place at
-// *ppBits; the caller deletes it with DeleteObject.
-HBITMAP CreateTopDownBitmap(HDC hdc, int width, int height, void** ppBits);
 
 // ---- A repaint target ----
 

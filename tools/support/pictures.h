@@ -1,0 +1,41 @@
+#pragma once
+// GDI+ and the program's pictures, for the tests, the end-to-end suite, the
+// benchmark and the driver: GDI+ started once per process, and the picture
+// files by the names the model loads them under.
+#include <string>
+#include <vector>
+
+#include "model/game.h"
+
+namespace support {
+
+// Starts GDI+ through the program's own gateway on the first call in this
+// process; later calls do nothing. Nothing shuts it down, as in the program:
+// pictures may still be released during static destruction.
+void StartGraphics();
+
+// The last element of a path such as the model's ".\ChessBoard2.bmp".
+constexpr const wchar_t* FileNameOf(const wchar_t* path) {
+    const wchar_t* name = path;
+    for (const wchar_t* p = path; *p != L'\0'; ++p) {
+        if (*p == L'\\' || *p == L'/') {
+            name = p + 1;
+        }
+    }
+    return name;
+}
+
+// "ChessBoard2.bmp": the board picture the model loads.
+inline constexpr const wchar_t* BOARD_FILE = FileNameOf(BOARD_PICTURE);
+
+// The file a piece of this side and kind loads, e.g. "Rook White.png".
+std::wstring PictureName(Side side, PieceKind kind);
+
+// The twelve piece pictures: the black side's by kind, then the white side's.
+const std::vector<std::wstring>& PiecePictureNames();
+
+// All 13 pictures the program loads from its working directory: the board
+// first, then the twelve piece pictures.
+const std::vector<std::wstring>& PictureNames();
+
+}  // namespace support

@@ -1,10 +1,12 @@
 #pragma once
-// Piece pictures far larger than their drawn size, made at bench time from
-// the shipped 62-pixel ones, to show what drawing scaled pictures costs.
+// Folders of the 13 pictures in the forms people drop in, made at bench time
+// from the shipped ones: piece pictures far larger than their drawn size,
+// and the board as a 24-bit BMP. The program (or a Game in this process)
+// loads them from such a folder exactly as it loads the shipped ones.
+#include <windows.h>
+
 #include <string>
 #include <vector>
-
-#include "bench/scene_host.h"
 
 namespace bench {
 
@@ -25,11 +27,13 @@ private:
     std::vector<std::wstring> files_;
 };
 
-// Writes the twelve piece pictures of the working directory into the folder
-// as PNGs of size x size pixels. False when one could not be made.
-bool MakeScaledPieces(ScratchFolder& folder, int size);
+// Fills the folder with the shipped board and the twelve piece pictures of
+// the working directory scaled to size x size pixels. False when one could
+// not be made.
+bool MakeLargePieceFolder(ScratchFolder& folder, int size);
 
-// One picture per piece from the folder, in the order of AllPieces().
-std::vector<Gdiplus::Image*> LoadPiecePictures(ScratchFolder& folder);
+// Fills the folder with the shipped pieces and the board written as a 24-bit
+// BMP. False when one could not be made.
+bool MakeBoard24Folder(ScratchFolder& folder);
 
 }  // namespace bench

@@ -1,12 +1,14 @@
 // The figures measured inside one process: the real window procedure's
-// paint against its memcpy floor, where that paint's time goes, the same
-// paint with 600-pixel piece pictures, and the model's press handling; and,
-// to tell where start-up and paint time could be saved, what the start-up's
-// steps cost and what other picture formats would cost to draw.
+// paint against its memcpy floor, the same paint with the pictures people
+// drop in (large piece pictures, a 24-bit board), where the paint's time
+// goes, and the model's press handling; and what the start-up's steps and
+// its picture loads cost.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "bench/large_pictures.h"
 #include "bench/picture_options.h"
@@ -24,17 +26,26 @@ using bench::Samples;
 struct Counts {
     int warmUp;
     int paints;
-    int scaledEvery;  // one paint with large pieces after this many plain ones
+    int largeEvery;      // a paint with each large-piece set in every this many rounds
+    double largeBudget;  // seconds that one large-piece set's paints may take in all
     int breakdownPaints;
     int pressRuns;
     int pressesPerRun;
+    int loadRounds;
+    int hugePieceSize;
 };
 
-const Counts FULL = {100, 1000, 10, 1000, 41, 10000};
-// For the smoke test: every line printed within a few seconds.
-const Counts QUICK = {3, 20, 10, 10, 3, 1000};
+const Counts FULL = {100, 1000, 10, 30.0, 1000, 41, 10000, 20, 4096};
+// For the smoke test: every line printed within a few seconds, so the huge
+// pieces are smaller.
+const Counts QUICK = {3, 20, 10, 5.0, 10, 3, 1000, 2, 1024};
 
 constexpr int LARGE_PIECE_SIZE = 600;
+
+// A ratio to the shipped set's paint meets its goal at or below these.
+constexpr double LARGE_PIECES_GOAL = 1.10;
+// "Not slower": within what the run's noise lets one tell apart.
+constexpr double NOT_SLOWER_GOAL = 1.05;
 
 RECT ClientRect(HWND window) {
     RECT rc;
@@ -107,40 +118,60 @@ private:
     std::vector<std::vector<unsigned char>> pieces_;
 };
 
-// Lends g_game's pieces another set of pictures for a paint, and gives the
-// shipped ones back; the lent set is released here, never by the pieces.
-class PictureSwap {
+// A set of pictures for g_game: a second game that Game::Init loaded from a
+// folder, as the program loads its own. Swap() trades the chosen pictures
+// with g_game's and trades them back when called again; every picture always
+// has exactly one owner, so each game releases what it holds. A set that was
+// never loaded lends nothing: g_game then draws no pictures. A set of no
+// parts lends nothing either, so g_game keeps its own.
+class PictureSet {
 public:
-    explicit PictureSwap(std::vector<Gdiplus::Image*> other)
-        : pieces_(bench::AllPieces()), other_(std::move(other)) {
-        for (Piece* pPiece : pieces_) {
-            own_.push_back(pPiece->pImage);
+    enum Parts { NONE = 0, PIECES = 1, BOARD = 2, ALL = 3 };
+
+    explicit PictureSet(Parts parts) : parts_(parts) {}
+    PictureSet(const PictureSet&) = delete;
+    PictureSet& operator=(const PictureSet&) = delete;
+
+    bool Load(const std::wstring& folder) { return bench::InitGameIn(game_, folder); }
+
+    // The pictures of the working directory just as GDI+ decodes them, which
+    // every paint then scales and converts: how the paint drew them before
+    // Game::Init made copies for drawing.
+    bool LoadDecoded() {
+        if (!Load(L".")) {
+            return false;
         }
+        bool loaded = Reload(game_.board.pImage, BOARD_PICTURE);
+        for (int i = 0; i < PIECES_PER_SIDE; ++i) {
+            Piece& black = game_.blackPieces[i];
+            Piece& white = game_.whitePieces[i];
+            loaded = Reload(black.pImage, PiecePicture(SideBlack, black.kind)) && loaded;
+            loaded = Reload(white.pImage, PiecePicture(SideWhite, white.kind)) && loaded;
+        }
+        return loaded;
     }
 
-    ~PictureSwap() {
-        UseOwn();
-        for (Gdiplus::Image* pImage : other_) {
-            delete pImage;
+    void Swap() {
+        if ((parts_ & BOARD) != 0) {
+            std::swap(g_game.board.pImage, game_.board.pImage);
+        }
+        if ((parts_ & PIECES) != 0) {
+            for (int i = 0; i < PIECES_PER_SIDE; ++i) {
+                std::swap(g_game.blackPieces[i].pImage, game_.blackPieces[i].pImage);
+                std::swap(g_game.whitePieces[i].pImage, game_.whitePieces[i].pImage);
+            }
         }
     }
-
-    PictureSwap(const PictureSwap&) = delete;
-    PictureSwap& operator=(const PictureSwap&) = delete;
-
-    void UseOther() { Use(other_); }
-    void UseOwn() { Use(own_); }
 
 private:
-    void Use(const std::vector<Gdiplus::Image*>& pictures) {
-        for (size_t i = 0; i < pieces_.size(); ++i) {
-            pieces_[i]->pImage = pictures[i];
-        }
+    static bool Reload(Gdiplus::Image*& pImage, const wchar_t* file) {
+        delete pImage;
+        pImage = graphics::LoadPicture(file);
+        return graphics::IsLoaded(pImage);
     }
 
-    std::vector<Piece*> pieces_;
-    std::vector<Gdiplus::Image*> own_;
-    std::vector<Gdiplus::Image*> other_;
+    Parts parts_;
+    Game game_;
 };
 
 double TimedPaint(HWND window) {
@@ -149,10 +180,10 @@ double TimedPaint(HWND window) {
     return Now() - start;
 }
 
-double TimedScaledPaint(HWND window, PictureSwap& swap) {
-    swap.UseOther();
+double TimedPaintWith(HWND window, PictureSet& set) {
+    set.Swap();
     double seconds = TimedPaint(window);
-    swap.UseOwn();
+    set.Swap();
     return seconds;
 }
 
@@ -167,67 +198,111 @@ std::string ClientSize(HWND window) {
     return std::to_string(rc.right) + "x" + std::to_string(rc.bottom);
 }
 
-bool LoadLargePieces(bench::ScratchFolder& folder, std::vector<Gdiplus::Image*>* pPictures) {
-    if (!bench::MakeScaledPieces(folder, LARGE_PIECE_SIZE)) {
-        return false;
+// A set the paint is measured with, and its paints' times.
+struct PaintSet {
+    std::string name;
+    PictureSet* pSet;
+    int every;      // a paint in every this many rounds
+    double budget;  // seconds in all
+    Samples microseconds;
+    double seconds = 0;
+
+    // When every paint scales the pictures, one paint with 4096-pixel pieces
+    // takes over a second: a budget keeps the run short.
+    bool Due(int round) const { return round % every == 0 && seconds < budget; }
+
+    void Time(HWND window) {
+        double paint = TimedPaintWith(window, *pSet);
+        seconds += paint;
+        microseconds.Add(paint * 1e6);
     }
-    *pPictures = bench::LoadPiecePictures(folder);
-    for (Gdiplus::Image* pImage : *pPictures) {
-        if (!graphics::IsLoaded(pImage)) {
-            return false;
-        }
-    }
-    return true;
+};
+
+// The sets, in the order MeasureWithWindow lists them.
+enum SetIndex : size_t { SHIPPED, LARGE, HUGE_PIECES, BOARD_24, DECODED };
+
+std::string AgainstShipped(const PaintSet& set, const PaintSet& shipped, double goal) {
+    double median = set.microseconds.Median();
+    double base = shipped.microseconds.Median();
+    return set.name + " " + bench::Summary(set.microseconds, "µs", "paints", 0) +
+           ", vs the shipped set " + bench::Ratio(median, base) + ", " +
+           bench::RatioGoal(median, base, goal);
 }
 
-// Plain paints, floors and large-piece paints alternate in one loop, so a
-// change in the machine's load touches all three alike.
-void MeasurePaint(HWND window, const Counts& counts, PictureSwap& swap) {
+void ReportPaint(HWND window, const std::vector<PaintSet>& sets, const Samples& memory,
+                 size_t floorBytes) {
+    const PaintSet& shipped = sets[SHIPPED];
+    const PaintSet& decoded = sets[DECODED];
+    double paint = shipped.microseconds.Median();
+    bench::PrintLine("Paint: " + bench::Summary(shipped.microseconds, "µs", "paints", 0) +
+                     ", client " + ClientSize(window) + "; floor (memset/memcpy " +
+                     Megabytes(floorBytes) + ") " + bench::Summary(memory, "µs", "runs", 0) +
+                     "; paint/floor " + bench::Ratio(paint, memory.Median()));
+    bench::PrintLine("Paint with the shipped set as decoded (each paint scaling and converting "
+                     "it): " + bench::Summary(decoded.microseconds, "µs", "paints", 0) +
+                     "; the shipped set as Game::Init readies it against that " +
+                     bench::Ratio(paint, decoded.microseconds.Median()) + ", " +
+                     bench::RatioGoal(paint, decoded.microseconds.Median(), NOT_SLOWER_GOAL));
+    bench::PrintLine("Paint with large piece pictures, drawn at 62x62: " +
+                     AgainstShipped(sets[LARGE], shipped, LARGE_PIECES_GOAL) + "; " +
+                     AgainstShipped(sets[HUGE_PIECES], shipped, LARGE_PIECES_GOAL));
+    bench::PrintLine("Paint with the board as a 24-bit BMP: " +
+                     AgainstShipped(sets[BOARD_24], shipped, NOT_SLOWER_GOAL));
+}
+
+// The floor and every set's paints alternate in one loop, so that a change in
+// the machine's load touches them all alike. The floor leaves the caches
+// cold, so the paint right after it is slower: the sets take that turn in
+// rotation.
+void MeasurePaint(HWND window, const Counts& counts, std::vector<PaintSet>& sets) {
     MemoryFloor floor(window);
     for (int i = 0; i < counts.warmUp; ++i) {
         TimedPaint(window);
         TimedFloor(floor);
     }
-    TimedScaledPaint(window, swap);
-    Samples paint, memory, scaled;
+    for (PaintSet& set : sets) {
+        TimedPaintWith(window, *set.pSet);
+    }
+    Samples memory;
+    std::vector<size_t> turns(sets.size() + 1, 0);
     long paintsBefore = bench::PaintCount();
-    int expected = 0;
-    for (int i = 0; i < counts.paints; ++i) {
-        paint.Add(TimedPaint(window) * 1e6);
+    for (int round = 0; round < counts.paints; ++round) {
         memory.Add(TimedFloor(floor) * 1e6);
-        expected += 1;
-        if (i % counts.scaledEvery == 0) {
-            scaled.Add(TimedScaledPaint(window, swap) * 1e6);
-            expected += 1;
+        std::vector<PaintSet*> due;
+        for (PaintSet& set : sets) {
+            if (set.Due(round)) {
+                due.push_back(&set);
+            }
+        }
+        std::rotate(due.begin(), due.begin() + turns[due.size()]++ % due.size(), due.end());
+        for (PaintSet* pSet : due) {
+            pSet->Time(window);
         }
     }
-    if (bench::PaintCount() - paintsBefore != expected) {
+    size_t expected = 0;
+    for (const PaintSet& set : sets) {
+        expected += set.microseconds.Count();
+    }
+    if (static_cast<size_t>(bench::PaintCount() - paintsBefore) != expected) {
         bench::PrintFailure("Paint: the window procedure answered " +
                             std::to_string(bench::PaintCount() - paintsBefore) + " of " +
                             std::to_string(expected) + " paints");
         return;
     }
-    bench::PrintLine("Paint: " + bench::Summary(paint, "µs", "paints", 0) + ", client " +
-                     ClientSize(window) + "; floor (memset/memcpy " + Megabytes(floor.Bytes()) +
-                     ") " + bench::Summary(memory, "µs", "runs", 0) + "; paint/floor " +
-                     bench::Ratio(paint.Median(), memory.Median()));
-    bench::PrintLine("Scaling cost: 600x600 piece pictures drawn at 62x62: " +
-                     bench::Summary(scaled, "µs", "paints", 0) + "; vs 62-px pictures " +
-                     bench::Ratio(scaled.Median(), paint.Median()));
+    ReportPaint(window, sets, memory, floor.Bytes());
 }
 
 // The paint's own steps, on the same window and surface, each timed alone.
 struct Breakdown {
-    Samples surface, fills, board, pieces, copy, release;
+    Samples surface, fills, board, board24, pieces, copy, release;
 };
 
-void DrawFills(Gdiplus::Graphics& g) {
-    Gdiplus::SolidBrush backBrush(Gdiplus::Color(232, 227, 244));
-    Gdiplus::SolidBrush greenBrush(Gdiplus::Color(30, 153, 67));
-    Gdiplus::SolidBrush redBrush(Gdiplus::Color(255, 0, 0));
-    g.FillRectangle(&backBrush, 0, 0, 560, 674);
-    g.FillRectangle(&greenBrush, 20, 10, 100, 60);
-    g.FillEllipse(&redBrush, 45, 20, 40, 40);
+// The scene's own fills: Game::Draw while every picture is lent to a set
+// that was never loaded.
+void DrawFills(Gdiplus::Graphics& g, PictureSet& none) {
+    none.Swap();
+    g_game.Draw(g);
+    none.Swap();
 }
 
 void DrawPieces(Gdiplus::Graphics& g) {
@@ -243,7 +318,7 @@ void Lap(Samples& samples, double* pMark) {
     *pMark = now;
 }
 
-void TimedStepsOnce(HWND window, Breakdown& steps) {
+void TimedStepsOnce(HWND window, PictureSet& none, PictureSet& board24, Breakdown& steps) {
     RECT rc = ClientRect(window);
     const support::WindowDc hdc(window);
     double mark = Now();
@@ -251,10 +326,15 @@ void TimedStepsOnce(HWND window, Breakdown& steps) {
         const support::PaintSurface surface(hdc.Get(), rc.right, rc.bottom);
         Gdiplus::Graphics g(surface.Get());
         Lap(steps.surface, &mark);
-        DrawFills(g);
+        DrawFills(g, none);
         Lap(steps.fills, &mark);
         g_game.board.Draw(g);
         Lap(steps.board, &mark);
+        // Not a step of the paint: the same board from a 24-bit BMP, drawn over it.
+        board24.Swap();
+        g_game.board.Draw(g);
+        board24.Swap();
+        Lap(steps.board24, &mark);
         DrawPieces(g);
         Lap(steps.pieces, &mark);
         BitBlt(hdc.Get(), 0, 0, rc.right, rc.bottom, surface.Get(), 0, 0, SRCCOPY);
@@ -269,14 +349,15 @@ std::string Part(const char* name, const Samples& samples) {
     return buffer;
 }
 
-void MeasureBreakdown(HWND window, const Counts& counts) {
+void MeasureBreakdown(HWND window, const Counts& counts, PictureSet& board24) {
     Breakdown steps;
+    PictureSet none(PictureSet::ALL);
     for (int i = 0; i < counts.warmUp; ++i) {
         Breakdown ignored;
-        TimedStepsOnce(window, ignored);
+        TimedStepsOnce(window, none, board24, ignored);
     }
     for (int i = 0; i < counts.breakdownPaints; ++i) {
-        TimedStepsOnce(window, steps);
+        TimedStepsOnce(window, none, board24, steps);
     }
     char perPiece[64];
     std::snprintf(perPiece, sizeof(perPiece), " (%.1f µs each)", steps.pieces.Median() / 32);
@@ -285,7 +366,8 @@ void MeasureBreakdown(HWND window, const Counts& counts) {
     bench::PrintLine("Paint breakdown (medians of " + std::to_string(steps.pieces.Count()) +
                      "): " + Part("surface", steps.surface) + ", " +
                      Part("fills", steps.fills) + ", " + Part("board DrawImage", steps.board) +
-                     ", " + Part("32 piece DrawImage", steps.pieces) + perPiece + ", " +
+                     " (" + Part("from a 24-bit BMP", steps.board24) + ", not in the sum), " +
+                     Part("32 piece DrawImage", steps.pieces) + perPiece + ", " +
                      Part("BitBlt copy", steps.copy) + ", " + Part("release", steps.release) +
                      "; sum " + std::to_string(static_cast<int>(sum)) + " µs");
 }
@@ -379,32 +461,66 @@ bool PicturesPresent() {
     return true;
 }
 
+// The folders of other pictures, made at bench time.
+struct Folders {
+    bench::ScratchFolder large;
+    bench::ScratchFolder huge;
+    bench::ScratchFolder board24;
+};
+
+bool MakeFolders(Folders& folders, const Counts& counts) {
+    return bench::MakeLargePieceFolder(folders.large, LARGE_PIECE_SIZE) &&
+           bench::MakeLargePieceFolder(folders.huge, counts.hugePieceSize) &&
+           bench::MakeBoard24Folder(folders.board24);
+}
+
+std::string Square(int size) {
+    return std::to_string(size) + "x" + std::to_string(size);
+}
+
+// Every figure that needs the real main window, with the other sets loaded
+// by Game::Init as the program would load them.
+int MeasureWithWindow(HWND window, const Counts& counts, const Folders& folders) {
+    PictureSet own(PictureSet::NONE), large(PictureSet::PIECES), huge(PictureSet::PIECES),
+        board24(PictureSet::BOARD), decoded(PictureSet::ALL);
+    if (!large.Load(folders.large.Path()) || !huge.Load(folders.huge.Path()) ||
+        !board24.Load(folders.board24.Path()) || !decoded.LoadDecoded()) {
+        bench::PrintFailure("Paint: a picture of the other sets did not load");
+        return 1;
+    }
+    // The board's format and the shipped set's preparation change the paint
+    // by a few per cent: they paint in every round, to be told from the noise.
+    const double always = 1e9;
+    std::vector<PaintSet> sets = {
+        {"shipped", &own, 1, always, {}},
+        {Square(LARGE_PIECE_SIZE), &large, counts.largeEvery, counts.largeBudget, {}},
+        {Square(counts.hugePieceSize), &huge, counts.largeEvery, counts.largeBudget, {}},
+        {"24-bit board", &board24, 1, always, {}},
+        {"as decoded", &decoded, 1, always, {}},
+    };
+    MeasurePaint(window, counts, sets);
+    MeasureBreakdown(window, counts, board24);
+    return 0;
+}
+
 int RunAll(const Counts& counts) {
     if (!PicturesPresent()) {
         bench::PrintFailure("the 13 pictures are not all in the working directory");
         return 1;
     }
     bench::MeasureStartupSteps();
+    Folders folders;
+    if (!MakeFolders(folders, counts)) {
+        bench::PrintFailure("the large piece pictures or the 24-bit board could not be made");
+        return 1;
+    }
+    bench::MeasureLoads(folders.large.Path(), Square(LARGE_PIECE_SIZE), counts.loadRounds);
     HWND window = bench::StartMainWindow();
     if (window == nullptr) {
         bench::PrintFailure("the main window could not be created");
         return 1;
     }
-    int result = 0;
-    {
-        bench::ScratchFolder folder;
-        std::vector<Gdiplus::Image*> large;
-        if (!LoadLargePieces(folder, &large)) {
-            bench::PrintFailure("Scaling cost: the 600-pixel pictures could not be made");
-            result = 1;
-        }
-        PictureSwap swap(large);
-        if (result == 0) {
-            MeasurePaint(window, counts, swap);
-            MeasureBreakdown(window, counts);
-            bench::MeasurePictureOptions(window, counts.warmUp, counts.breakdownPaints / 5);
-        }
-    }
+    int result = MeasureWithWindow(window, counts, folders);
     MeasurePresses(counts);
     bench::StopMainWindow(window);
     return result;

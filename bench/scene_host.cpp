@@ -71,8 +71,21 @@ std::vector<Piece*> AllPieces() {
     return pieces;
 }
 
-std::wstring PictureName(const Piece& piece, bool white) {
-    return support::PictureName(white ? SideWhite : SideBlack, piece.kind);
+bool InitGameIn(Game& game, const std::wstring& folder) {
+    wchar_t previous[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, previous);
+    if (!SetCurrentDirectoryW(folder.c_str())) {
+        return false;
+    }
+    game.Init();
+    SetCurrentDirectoryW(previous);
+    bool loaded = graphics::IsLoaded(game.board.pImage);
+    for (const Piece* pieces : {game.blackPieces, game.whitePieces}) {
+        for (int i = 0; i < PIECES_PER_SIDE; ++i) {
+            loaded = loaded && graphics::IsLoaded(pieces[i].pImage);
+        }
+    }
+    return loaded;
 }
 
 }  // namespace bench

@@ -27,7 +27,10 @@ long PaintCount();
 // The 32 pieces of g_game, black ones first, as Game::Draw draws them.
 std::vector<Piece*> AllPieces();
 
-// The picture file that the starting position gives this piece.
-std::wstring PictureName(const Piece& piece, bool white);
+// Runs game.Init() with the folder as the working directory, so the game
+// loads the folder's 13 pictures as the program loads its own, and goes back.
+// True when the board and all 32 pieces loaded. The folder must hold the
+// board: without it Init would open its message box and wait for a person.
+bool InitGameIn(Game& game, const std::wstring& folder);
 
 }  // namespace bench

@@ -1,4 +1,5 @@
-// The figures measured from outside: the built quendril.exe and the minimal
+// The figures measured from outside: the built quendril.exe, once with its
+// shipped pictures and once each with large piece pictures, and the minimal
 // program are started in turn as separate processes on one virtual desktop,
 // and the benchmark watches the screen. Start-up runs from process creation
 // until the first paint shows; memory is read right after; then real clicks
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench/large_pictures.h"
 #include "bench/screen_watch.h"
 #include "bench/timing.h"
 #include "tools/driver/driver.h"
@@ -20,14 +22,24 @@ using bench::Samples;
 struct Counts {
     int rounds;          // starts of each program, after one warm-up start each
     int pressesPerRound;
+    int hugePieceSize;
 };
 
-const Counts FULL = {10, 6};
-// For the smoke test: every line printed within a few seconds.
-const Counts QUICK = {1, 2};
+const Counts FULL = {10, 6, 4096};
+// For the smoke test: every line printed within a few seconds, so the huge
+// pieces are smaller.
+const Counts QUICK = {1, 2, 1024};
 
-constexpr DWORD START_TIMEOUT_MS = 15000;
-constexpr DWORD PRESS_TIMEOUT_MS = 3000;
+constexpr int LARGE_PIECE_SIZE = 600;
+
+// Goals against the shipped set, reported and never failed on.
+constexpr double LARGE_PIECES_PRESS_GOAL = 1.10;
+constexpr double LARGE_PIECES_MEMORY_GOAL_MB = 2.0;
+
+// Generous: a program that decodes 32 pictures of 4096 x 4096 pixels and
+// scales them on every paint needs seconds for each.
+constexpr DWORD START_TIMEOUT_MS = 60000;
+constexpr DWORD PRESS_TIMEOUT_MS = 10000;
 constexpr DWORD EXIT_TIMEOUT_MS = 5000;
 // Before a click: lets the hover and any late flush of the screen settle, so
 // the click is timed from a quiet screen.
@@ -42,7 +54,7 @@ struct Probe {
 };
 
 struct Subject {
-    const char* name;
+    std::string name;
     std::wstring exe;
     std::wstring folder;
     std::wstring title;
@@ -81,8 +93,9 @@ std::wstring OwnFolder() {
     return Folder(std::wstring(buffer, length));
 }
 
-Subject Quendril(const std::wstring& exe) {
-    return {"quendril", exe, Folder(exe), L"Quendril",
+// Started in `folder`, so it loads the 13 pictures found there.
+Subject Quendril(const std::string& name, const std::wstring& exe, const std::wstring& folder) {
+    return {name, exe, folder, L"Quendril",
             {{5, 5, Rgb(232, 227, 244)}, {25, 15, Rgb(30, 153, 67)}, {65, 40, Rgb(255, 0, 0)}}};
 }
 
@@ -254,7 +267,7 @@ void Add(Results& results, const Round& round) {
 
 bool Check(const Subject& subject, const Round& round) {
     if (!round.ok) {
-        bench::PrintFailure(std::string(subject.name) + ": " + round.failure);
+        bench::PrintFailure(subject.name + ": " + round.failure);
     }
     return round.ok;
 }
@@ -286,26 +299,107 @@ void Report(const Results& q, const Results& m) {
                      Mb(q.committedMb.Median() - m.committedMb.Median()));
 }
 
-// One warm-up start of each, then the two programs take turns, so a slow
-// spell of the machine falls on both.
-int RunAll(const Counts& counts, const Subject& quendril, const Subject& minimal) {
+std::string MbChange(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof(buffer), "%+.1f MB", value);
+    return buffer;
+}
+
+std::string Ms(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof(buffer), "%+.1f ms", value);
+    return buffer;
+}
+
+std::string PressAgainst(const Subject& subject, const Results& large, const Results& shipped) {
+    return subject.name + " " + bench::Summary(large.pressMs, "ms", "presses", 2) +
+           ", vs the shipped set " + bench::Ratio(large.pressMs.Median(), shipped.pressMs.Median()) +
+           ", " +
+           bench::RatioGoal(large.pressMs.Median(), shipped.pressMs.Median(),
+                            LARGE_PIECES_PRESS_GOAL);
+}
+
+std::string StartAgainst(const Subject& subject, const Results& large, const Results& shipped) {
+    return subject.name + " " + bench::Summary(large.startupMs, "ms", "starts", 1) +
+           ", vs the shipped set " + Ms(large.startupMs.Median() - shipped.startupMs.Median()) +
+           ", " + bench::Ratio(large.startupMs.Median(), shipped.startupMs.Median());
+}
+
+std::string MemoryAgainst(const Subject& subject, const Results& large, const Results& shipped) {
+    double workingSet = large.workingSetMb.Median() - shipped.workingSetMb.Median();
+    double privateBytes = large.privateMb.Median() - shipped.privateMb.Median();
+    bool met = workingSet <= LARGE_PIECES_MEMORY_GOAL_MB &&
+               privateBytes <= LARGE_PIECES_MEMORY_GOAL_MB;
+    char goal[64];
+    std::snprintf(goal, sizeof(goal), "goal at most %+.1f MB each: %s",
+                  LARGE_PIECES_MEMORY_GOAL_MB, met ? "met" : "not met");
+    return subject.name + " working set " + bench::Summary(large.workingSetMb, "MB", "starts", 1) +
+           ", private " + bench::Summary(large.privateMb, "MB", "starts", 1) +
+           "; vs the shipped set: working set " + MbChange(workingSet) + ", private " +
+           MbChange(privateBytes) + ", " + goal;
+}
+
+// The same program with large piece pictures, against its shipped set.
+void ReportLarge(const Subject& large, const Results& l, const Subject& huge, const Results& h,
+                 const Results& shipped) {
+    bench::PrintLine("Press to screen with large piece pictures: " +
+                     PressAgainst(large, l, shipped) + "; " + PressAgainst(huge, h, shipped));
+    bench::PrintLine("Start-up with large piece pictures: " + StartAgainst(large, l, shipped) +
+                     "; " + StartAgainst(huge, h, shipped));
+    bench::PrintLine("Memory after start-up with large piece pictures: " +
+                     MemoryAgainst(large, l, shipped) + "; " + MemoryAgainst(huge, h, shipped));
+}
+
+// The subjects, in the order Run lists them.
+enum SubjectIndex : size_t { SHIPPED, LARGE, HUGE_PIECES, MINIMAL };
+
+// One warm-up start of each, then the programs take turns, so a slow spell
+// of the machine falls on all of them alike; each round starts with the next
+// one, so none always follows the same.
+int RunAll(const Counts& counts, const std::vector<Subject>& subjects) {
     qdriver::Desktop desktop(L"QuendrilBench", 1024, 768);
-    if (!Check(quendril, RunRound(quendril, desktop, 1)) ||
-        !Check(minimal, RunRound(minimal, desktop, 1))) {
-        return 1;
-    }
-    Results q, m;
-    for (int i = 0; i < counts.rounds; ++i) {
-        Round a = RunRound(quendril, desktop, counts.pressesPerRound);
-        Round b = RunRound(minimal, desktop, counts.pressesPerRound);
-        if (!Check(quendril, a) || !Check(minimal, b)) {
+    for (const Subject& subject : subjects) {
+        if (!Check(subject, RunRound(subject, desktop, 1))) {
             return 1;
         }
-        Add(q, a);
-        Add(m, b);
     }
-    Report(q, m);
+    std::vector<Results> results(subjects.size());
+    for (int i = 0; i < counts.rounds; ++i) {
+        for (size_t turn = 0; turn < subjects.size(); ++turn) {
+            size_t s = (i + turn) % subjects.size();
+            Round round = RunRound(subjects[s], desktop, counts.pressesPerRound);
+            if (!Check(subjects[s], round)) {
+                return 1;
+            }
+            Add(results[s], round);
+        }
+    }
+    Report(results[SHIPPED], results[MINIMAL]);
+    ReportLarge(subjects[LARGE], results[LARGE], subjects[HUGE_PIECES], results[HUGE_PIECES],
+                results[SHIPPED]);
     return 0;
+}
+
+std::string Square(int size) {
+    return std::to_string(size) + "x" + std::to_string(size);
+}
+
+// The folders of large pieces are made here from the shipped pictures in the
+// working directory, and go when the run ends.
+int Run(const Counts& counts, const std::wstring& quendril, const std::wstring& minimal) {
+    bench::ScratchFolder large, huge;
+    if (!bench::MakeLargePieceFolder(large, LARGE_PIECE_SIZE) ||
+        !bench::MakeLargePieceFolder(huge, counts.hugePieceSize)) {
+        bench::PrintFailure("the large piece pictures could not be made");
+        return 1;
+    }
+    std::vector<Subject> subjects = {
+        Quendril("quendril", quendril, Folder(quendril)),
+        Quendril(Square(LARGE_PIECE_SIZE), quendril, large.Path()),
+        Quendril(Square(counts.hugePieceSize), quendril, huge.Path()),
+        Minimal(minimal),
+    };
+    return RunAll(counts, subjects);
 }
 
 }  // namespace
@@ -320,5 +414,5 @@ int wmain(int argc, wchar_t** argv) {
     std::wstring here = OwnFolder();
     std::wstring quendril = argc > next ? argv[next] : here + L"\\..\\app\\quendril.exe";
     std::wstring minimal = argc > next + 1 ? argv[next + 1] : here + L"\\quendril_minimal.exe";
-    return RunAll(quick ? QUICK : FULL, Quendril(quendril), Minimal(minimal));
+    return Run(quick ? QUICK : FULL, quendril, minimal);
 }

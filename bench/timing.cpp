@@ -63,6 +63,11 @@ std::string Ratio(double numerator, double denominator) {
     return "ratio " + Fixed(numerator / denominator, 2) + "x";
 }
 
+std::string RatioGoal(double numerator, double denominator, double goal) {
+    bool met = denominator > 0.0 && numerator / denominator <= goal;
+    return "goal at most " + Fixed(goal, 2) + "x: " + (met ? "met" : "not met");
+}
+
 void PrintLine(const std::string& line) {
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);

@@ -30,6 +30,9 @@ std::string Summary(const Samples& samples, const char* unit, const char* what, 
 // "ratio 24.7x"
 std::string Ratio(double numerator, double denominator);
 
+// "goal at most 1.10x: met" (or "not met"): a goal is reported, never failed on.
+std::string RatioGoal(double numerator, double denominator, double goal);
+
 // Prints one figure's line at once, so a crash later loses nothing.
 void PrintLine(const std::string& line);
 

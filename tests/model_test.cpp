@@ -9,6 +9,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/game.h"
@@ -281,6 +282,36 @@ TEST(StartingPosition, EveryPieceStandsOnItsBlock) {
     ExpectConsistent(*game);
 }
 
+// Written out here: the model's table is what the program loads and what the
+// end-to-end suite expects, so a slip in it (the two sides' names swapped,
+// say) would pass every check that takes its names from the table.
+TEST(StartingPosition, PicturesAreTheFilesThatShip) {
+    EXPECT_STREQ(BOARD_PICTURE, L".\\ChessBoard2.bmp");
+    struct NameCase {
+        Side side;
+        PieceKind kind;
+        const wchar_t* file;
+    };
+    const NameCase cases[] = {
+        {SideBlack, KindPawn, L".\\Pawn.png"},
+        {SideBlack, KindKnight, L".\\Knight.png"},
+        {SideBlack, KindBishop, L".\\Bishop.png"},
+        {SideBlack, KindRook, L".\\Rook.png"},
+        {SideBlack, KindQueen, L".\\Queen.png"},
+        {SideBlack, KindKing, L".\\King.png"},
+        {SideWhite, KindPawn, L".\\Pawn White.png"},
+        {SideWhite, KindKnight, L".\\Knight White.png"},
+        {SideWhite, KindBishop, L".\\Bishop White.png"},
+        {SideWhite, KindRook, L".\\Rook White.png"},
+        {SideWhite, KindQueen, L".\\Queen White.png"},
+        {SideWhite, KindKing, L".\\King White.png"},
+    };
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "side " << c.side << " kind " << c.kind);
+        EXPECT_STREQ(PiecePicture(c.side, c.kind), c.file);
+    }
+}
+
 TEST(StartingPosition, MissingPiecePictureIsSilentAndThePieceStillPlays) {
     PictureFolder folder({L"Queen White.png"});
     OffScreenMainWindow window;
@@ -524,23 +555,57 @@ TEST(Lifetime, DestroyingAnUnstartedGameReleasesNothing) {
     pGame->~Game();
 }
 
-// GDI+ keeps a picture's file open while the image lives, so the files can be
-// deleted only once all 33 images are released.
+// A picture that writes its name down when it is deleted. Image's destructor
+// is virtual, so the model's own delete of its picture pointer reaches this
+// one, whatever the model does with files.
+class LoggedPicture : public Gdiplus::Bitmap {
+public:
+    LoggedPicture(std::vector<std::string>* pLog, std::string name)
+        : Gdiplus::Bitmap(1, 1, PixelFormat32bppPARGB), pLog_(pLog), name_(std::move(name)) {}
+    ~LoggedPicture() override { pLog_->push_back(name_); }
+
+private:
+    std::vector<std::string>* pLog_;
+    std::string name_;
+};
+
+std::string PieceName(Side side, int index) {
+    return (side == SideWhite ? "white " : "black ") + std::to_string(index);
+}
+
+// Each of the 33 pictures once, in the order of destruction: the board goes
+// first, then the white pieces from 15 down to 0, then the black ones.
 TEST(Lifetime, DestroyingAStartedGameReleasesEveryPicture) {
     PictureFolder folder;
     OffScreenMainWindow window;
+    std::vector<std::string> released;  // outlives the game, whatever fails
+    std::vector<std::unique_ptr<Gdiplus::Image>> loaded;
     auto game = MakeStartedGame();
+
+    // The pictures Init loaded go to the test, which releases them; the game
+    // holds logged ones in their place.
+    auto replace = [&](auto*& pImage, std::string name) {
+        EXPECT_TRUE(graphics::IsLoaded(pImage)) << name;
+        loaded.emplace_back(pImage);
+        pImage = new LoggedPicture(&released, std::move(name));
+    };
+    replace(game->board.pImage, "board");
+    std::vector<std::string> expected = {"board"};
+    for (Side side : {SideWhite, SideBlack}) {
+        Piece* pieces = side == SideWhite ? game->whitePieces : game->blackPieces;
+        for (int i = PIECES_PER_SIDE - 1; i >= 0; --i) {
+            replace(pieces[i].pImage, PieceName(side, i));
+            expected.push_back(PieceName(side, i));
+        }
+    }
+    // A selection and a move take no picture from its piece.
     game->OnLButtonDown(CentreX(0), CentreY(0));
-    const std::wstring board = folder.Path() + L"\\ChessBoard2.bmp";
-    EXPECT_FALSE(DeleteFileW(board.c_str()));
+    game->OnLButtonDown(CentreX(3), CentreY(3));
+    EXPECT_TRUE(released.empty());
 
     game.reset();
 
-    EXPECT_TRUE(DeleteFileW(board.c_str()));
-    for (const std::wstring& name : support::PictureNames()) {
-        std::wstring path = folder.Path() + L"\\" + name;
-        EXPECT_TRUE(DeleteFileW(path.c_str()) || name == L"ChessBoard2.bmp");
-    }
+    EXPECT_EQ(released, expected);
 }
 
 }  // namespace

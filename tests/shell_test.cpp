@@ -447,10 +447,11 @@ struct DialogCase {
 
 void PrintTo(const DialogCase& c, std::ostream* os) { *os << c.name; }
 
-// Filled by the timer that runs inside the box's modal loop.
+// Filled inside the box's modal loop.
 struct DialogProbe {
     DialogCase row;
     bool ran = false;
+    bool openBefore = false;
     bool focusOnOk = false;
     INT_PTR result = -99;
     bool stillOpen = false;
@@ -458,24 +459,47 @@ struct DialogProbe {
 
 constexpr INT_PTR CLOSED_BY_TEST = 77;
 
+// EndDialog hides the box at once and re-enables its owner; the modal loop
+// ends only later. So right after the call, a box the procedure ended is
+// hidden, and one it left alone is still shown with its owner disabled.
+bool IsOpen(HWND dialog) {
+    HWND owner = GetWindow(dialog, GW_OWNER);
+    return IsWindowVisible(dialog) && owner != nullptr && !IsWindowEnabled(owner);
+}
+
+// The case's box is the thread's one dialog. It is found by its class, not its
+// caption: reading the caption asks the procedure, which may claim the
+// question and answer nothing. It is probed once it is shown, which happens
+// when its loop first finds the queue empty.
 BOOL CALLBACK ProbeAboutBox(HWND hwnd, LPARAM) {
-    wchar_t caption[64] = {};
-    GetWindowTextW(hwnd, caption, 64);
-    if (g_probe.ran || lstrcmpW(caption, L"About Quendril") != 0) {
+    wchar_t className[16] = {};
+    GetClassNameW(hwnd, className, 16);
+    if (g_probe.ran || lstrcmpW(className, L"#32770") != 0 || !IsWindowVisible(hwnd)) {
         return TRUE;
     }
     g_probe.ran = true;
+    g_probe.openBefore = IsOpen(hwnd);
     g_probe.focusOnOk = GetFocus() == GetDlgItem(hwnd, IDOK);
     g_probe.result = AboutDialogProc(hwnd, g_probe.row.message, g_probe.row.wParam, 0);
-    g_probe.stillOpen = IsWindowVisible(hwnd) != FALSE;
-    if (g_probe.row.endCode == -1) {
+    g_probe.stillOpen = IsOpen(hwnd);
+    // Only a box the procedure left open is the test's to end: ending one
+    // that it ended would put the test's code over the procedure's.
+    if (g_probe.stillOpen) {
         EndDialog(hwnd, CLOSED_BY_TEST);
     }
     return FALSE;
 }
 
-void CALLBACK OnProbeTimer(HWND, UINT, UINT_PTR, DWORD) {
-    EnumThreadWindows(GetCurrentThreadId(), ProbeAboutBox, 0);
+// The box's modal loop hands every message it takes to the thread's message
+// filter first, so the probe runs inside that loop whatever the procedure
+// answers. A timer would not: a procedure that claims every message leaves the
+// box's paint pending for good, and while a paint is pending no timer's
+// message is ever taken.
+LRESULT CALLBACK OnDialogMessage(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == MSGF_DIALOGBOX) {
+        EnumThreadWindows(GetCurrentThreadId(), ProbeAboutBox, 0);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 class AboutBox : public Shell, public ::testing::WithParamInterface<DialogCase> {};
@@ -484,14 +508,18 @@ TEST_P(AboutBox, ProcedureAnswersByMessageAlone) {
     HWND window = Start();
     g_probe = DialogProbe();
     g_probe.row = GetParam();
-    UINT_PTR timer = SetTimer(nullptr, 0, 20, OnProbeTimer);
+    HHOOK hook = SetWindowsHookExW(WH_MSGFILTER, OnDialogMessage, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
     const INT_PTR ended = DialogBoxParamW(Instance(), MAKEINTRESOURCEW(RES_ABOUT), window,
                                           AboutDialogProc, 0);
-    KillTimer(nullptr, timer);
+    UnhookWindowsHookEx(hook);
 
     ASSERT_TRUE(g_probe.ran);
+    ASSERT_TRUE(g_probe.openBefore);
     EXPECT_TRUE(g_probe.focusOnOk);
     EXPECT_EQ(g_probe.result, GetParam().result);
+    EXPECT_EQ(g_probe.stillOpen, GetParam().endCode == -1)
+        << (g_probe.stillOpen ? "the procedure left the box open" : "the procedure ended the box");
     EXPECT_EQ(ended, GetParam().endCode == -1 ? CLOSED_BY_TEST : GetParam().endCode);
 }
 

@@ -296,12 +296,73 @@ INSTANTIATE_TEST_SUITE_P(Messages, WindowProcedureMouse, ::testing::Values(
     MouseCase{"RightPressIsNotAPress", WM_RBUTTONDOWN, MAKELPARAM(65530, 65530), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The default procedure, as this program's import table holds it: the
+// shell's code calls DefWindowProcW through this one entry.
+extern "C" decltype(&DefWindowProcW) __imp_DefWindowProcW;
+
+struct DefaultCall {
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    LRESULT result;
+};
+
+decltype(&DefWindowProcW) g_defaultProcedure = nullptr;
+std::vector<DefaultCall> g_defaultCalls;
+
+LRESULT WINAPI RecordDefaultCall(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = g_defaultProcedure(window, message, wParam, lParam);
+    g_defaultCalls.push_back({window, message, wParam, lParam, result});
+    return result;
+}
+
+// While it lives, every call this program makes to the default procedure
+// still goes to the real one, and is written down on the way: the import
+// table's entry names a recorder that passes the call on, and is put back
+// when the log goes.
+class DefaultProcedureLog {
+public:
+    DefaultProcedureLog() {
+        g_defaultCalls.clear();
+        g_defaultProcedure = __imp_DefWindowProcW;
+        PointEntryAt(RecordDefaultCall);
+    }
+    ~DefaultProcedureLog() { PointEntryAt(g_defaultProcedure); }
+    DefaultProcedureLog(const DefaultProcedureLog&) = delete;
+    DefaultProcedureLog& operator=(const DefaultProcedureLog&) = delete;
+
+    const std::vector<DefaultCall>& Calls() const { return g_defaultCalls; }
+
+private:
+    static void PointEntryAt(decltype(&DefWindowProcW) procedure) {
+        DWORD protection = 0;
+        VirtualProtect(&__imp_DefWindowProcW, sizeof(procedure), PAGE_READWRITE, &protection);
+        __imp_DefWindowProcW = procedure;
+        VirtualProtect(&__imp_DefWindowProcW, sizeof(procedure), protection, &protection);
+    }
+};
+
+// The default procedure does nothing with a command it does not know and
+// answers 0, as a procedure that swallowed the command would: only the call
+// itself tells the two apart.
 TEST_F(WindowProcedure, UnknownCommandGoesToTheDefaultProcedure) {
     HWND window = Start();
     MessageBoxWatcher watcher;
     const WPARAM command = MAKEWPARAM(4242, 0);
-    EXPECT_EQ(MainWindowProc(window, WM_COMMAND, command, 0),
-              DefWindowProcW(window, WM_COMMAND, command, 0));
+    LRESULT answer = -1;
+    std::vector<DefaultCall> calls;
+    {
+        DefaultProcedureLog log;
+        answer = MainWindowProc(window, WM_COMMAND, command, 0);
+        calls = log.Calls();
+    }
+    ASSERT_EQ(calls.size(), 1u) << "calls that reached the default procedure";
+    EXPECT_EQ(calls[0].window, window);
+    EXPECT_EQ(calls[0].message, static_cast<UINT>(WM_COMMAND));
+    EXPECT_EQ(calls[0].wParam, command);
+    EXPECT_EQ(calls[0].lParam, 0);
+    EXPECT_EQ(answer, calls[0].result);
     EXPECT_TRUE(IsWindow(window));
     EXPECT_TRUE(watcher.Seen().empty());
 }

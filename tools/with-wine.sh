@@ -98,11 +98,14 @@ esac
 # test's work has ended.
 wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' \
   /v Debugger /d '' /f >/dev/null 2>&1 || true
-# The shell's test windows are Wine's own rather than a window manager's:
+# The unit tests' windows are Wine's own rather than a window manager's:
 # Wine waits 2 s for a window manager each time it hides a window left to
-# one, none answers on a bare X server, and those tests make and destroy a
-# main window in every case.
-wine reg add 'HKCU\Software\Wine\AppDefaults\shell_test.exe\X11 Driver' \
-  /v Managed /d N /f >/dev/null 2>&1 || true
+# one, and none answers on a bare X server. The shell's tests make and
+# destroy a main window in every case; the model's and the scene's close a
+# message box.
+for program in shell_test.exe model_test.exe scene_test.exe; do
+  wine reg add "HKCU\\Software\\Wine\\AppDefaults\\$program\\X11 Driver" \
+    /v Managed /d N /f >/dev/null 2>&1 || true
+done
 
 "$@"

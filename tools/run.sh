@@ -29,32 +29,53 @@ fi
 
 say "no display: running Quendril on a virtual one for a screenshot"
 shot=${QUENDRIL_SCREENSHOT:-$PWD/build/quendril-screenshot.png}
-# Other Quendrils may run in the same Wine prefix: look only for the window of
-# the process started here, and end only that process. The wine launcher execs
-# into the program, so $! is the program's own process; Wine ends a process on
-# SIGTERM.
+# A bare X server has no window manager, so a window on it has no caption or
+# frame. Quendril runs on a Wine virtual desktop of this run's own, where Wine
+# draws them as the end-to-end suite sees them, and the screenshot is its whole
+# window. The X server is this run's own too, so a Quendril with a window on it
+# is the one started here, and only that process is ended (Wine ends a process
+# on SIGTERM): other programs in the same Wine prefix keep running. The
+# desktop closes by itself once nothing runs on it, and the launcher returns.
 tools/with-wine.sh build/release bash -c '
   set -euo pipefail
   cd "$1"
-  wine quendril.exe & pid=$!
+  # The process behind any window on this display that is a Quendril: its
+  # main window, or the box it shows when its board picture is missing.
+  quendril_pid() {
+    local w p
+    for w in $(xdotool search --name . 2>/dev/null || true); do
+      p=$(xdotool getwindowpid "$w" 2>/dev/null) || continue
+      if [ "$(cat "/proc/$p/comm" 2>/dev/null)" = quendril.exe ]; then
+        echo "$p"
+        return
+      fi
+    done
+  }
+  wine explorer "/desktop=quendril-run-$$,1024x768" quendril.exe & launcher=$!
   wid=""
   for _ in $(seq 1 200); do
-    wid=$(xdotool search --all --onlyvisible --pid "$pid" --name "^Quendril$" 2>/dev/null | head -n 1 || true)
+    wid=$(xdotool search --onlyvisible --name "^Quendril$" 2>/dev/null | head -n 1 || true)
     [ -n "$wid" ] && break
-    kill -0 "$pid" 2>/dev/null || break
+    kill -0 "$launcher" 2>/dev/null || break
     sleep 0.05
   done
   if [ -n "$wid" ]; then
     sleep 0.5   # let the first paint reach the virtual screen
     import -window "$wid" "$2"
   fi
-  kill -TERM "$pid" 2>/dev/null || true
+  pid=$(quendril_pid)
+  if [ -n "$pid" ]; then
+    kill -TERM "$pid" 2>/dev/null || true
+    for _ in $(seq 1 100); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.05
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+  fi
   for _ in $(seq 1 100); do
-    kill -0 "$pid" 2>/dev/null || break
+    kill -0 "$launcher" 2>/dev/null || break
     sleep 0.05
   done
-  kill -KILL "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
   [ -n "$wid" ] || { echo "run: the window did not appear" >&2; exit 1; }
 ' run "$app_dir" "$shot"
-echo "No display: Quendril ran on a virtual one; screenshot saved to $shot"
+echo "No display: Quendril ran on a virtual one; screenshot of its whole window saved to $shot"

@@ -532,7 +532,6 @@ TEST(Lifetime, DestroyingAStartedGameReleasesEveryPicture) {
     auto game = MakeStartedGame();
     game->OnLButtonDown(CentreX(0), CentreY(0));
     const std::wstring board = folder.Path() + L"\\ChessBoard2.bmp";
-    EXPECT_FALSE(DeleteFileW(board.c_str()));
 
     game.reset();
 

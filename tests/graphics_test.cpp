@@ -20,9 +20,10 @@
 
 namespace {
 
-using testing_support::InBlueSquare;
+using testing_support::InSquare;
 using testing_support::PictureFolder;
-using testing_support::WriteBlueSquareMetafile;
+using testing_support::SquareMetafile;
+using testing_support::WriteBytes;
 
 // ---- Averaging ----
 
@@ -123,7 +124,7 @@ Gdiplus::ARGB RedBetweenClear(int x, int, int, int) {
 
 // A blue square in the middle half, on a transparent ground.
 Gdiplus::ARGB BlueSquareOnClear(int x, int y, int width, int height) {
-    return InBlueSquare(x, y, width, height) ? 0xFF0000FF : 0x00FFFFFF;
+    return InSquare(x, y, width, height) ? 0xFF0000FF : 0x00FFFFFF;
 }
 
 bool SaveBitmap(const Pattern& pattern, const std::wstring& path) {
@@ -193,14 +194,7 @@ bool SaveTransparentGif(const Pattern& pattern, const std::wstring& path) {
     file.push_back(0);
     file.push_back(0x3B);
 
-    HANDLE hFile = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (hFile == INVALID_HANDLE_VALUE) {
-        return false;
-    }
-    DWORD written = 0;
-    const BOOL ok = WriteFile(hFile, file.data(), static_cast<DWORD>(file.size()), &written, nullptr);
-    CloseHandle(hFile);
-    return ok && written == file.size();
+    return WriteBytes(path, std::string(file.begin(), file.end()));
 }
 
 // Writes the pattern as `name` in the current folder; the path, or empty when
@@ -213,7 +207,7 @@ std::wstring WritePicture(const Pattern& pattern, const wchar_t* name = L"pictur
     case FileKind::Bmp:            written = SaveBitmap(pattern, path); break;
     case FileKind::TransparentGif: written = SaveTransparentGif(pattern, path); break;
     case FileKind::Metafile:
-        written = WriteBlueSquareMetafile(path, pattern.width, pattern.height);
+        written = WriteBytes(path, SquareMetafile(pattern.width, pattern.height, RGB(0, 0, 255)));
         break;
     }
     return written ? path : L"";

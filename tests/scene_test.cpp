@@ -279,7 +279,8 @@ TEST(SceneMissingPictures, NoPiecePictureLeavesOnlyThatPieceOut) {
 // the background around the board.
 TEST(SceneMetafiles, ShowWhatLiesBeneathWhereTheyDrawNothing) {
     PictureFolder folder;
-    ASSERT_TRUE(testing_support::WriteBlueSquareMetafile(L"Pawn.png", 100, 100));
+    ASSERT_TRUE(testing_support::WriteBytes(
+        L"Pawn.png", testing_support::SquareMetafile(100, 100, RGB(0, 0, 255))));
     OffScreenMainWindow window;
     auto game = StartedGame();
     Surface surface(MainClientSize().cx, MainClientSize().cy);
@@ -296,7 +297,8 @@ TEST(SceneMetafiles, ShowWhatLiesBeneathWhereTheyDrawNothing) {
 
 TEST(SceneMetafiles, BoardShowsTheBackgroundWhereItDrawsNothing) {
     PictureFolder folder;
-    ASSERT_TRUE(testing_support::WriteBlueSquareMetafile(L"ChessBoard2.bmp", 200, 200));
+    ASSERT_TRUE(testing_support::WriteBytes(
+        L"ChessBoard2.bmp", testing_support::SquareMetafile(200, 200, RGB(0, 0, 255))));
     auto game = StartedGame();
     Surface surface(MainClientSize().cx, MainClientSize().cy);
     surface.Draw(*game);

@@ -1,4 +1,12 @@
+// Starts GDI+, loads pictures and readies each one, once at start-up, as the
+// bitmap the paint draws: at its drawn size and in the format drawn fastest,
+// so that a paint costs the same whatever the pictures people drop in.
+// Nothing here throws, and every bitmap made on the way has one owner, so a
+// failure at any step keeps the picture as it was loaded and leaks nothing.
 #include "graphics/graphics.h"
+
+#include <cwchar>
+#include <memory>
 
 #include "graphics/resample.h"
 
@@ -9,59 +17,83 @@ namespace {
 using Gdiplus::Bitmap;
 using Gdiplus::Image;
 
+// Deletes through GdiplusBase, which frees with GDI+'s own allocator.
+using BitmapOwner = std::unique_ptr<Bitmap>;
+
+bool IsMetafile(Image& image) {
+    return image.GetType() == Gdiplus::ImageTypeMetafile;
+}
+
+// Whether the copy needs an alpha channel. Wine reports a metafile as 24-bit
+// RGB with no alpha flag, yet it draws nothing where it records nothing, and
+// what lies beneath must show there; a palette picture with a transparent
+// colour says so only in its flags.
+bool MayBeTransparent(Image& image) {
+    return IsMetafile(image) || Gdiplus::IsAlphaPixelFormat(image.GetPixelFormat()) != FALSE ||
+           (image.GetFlags() & Gdiplus::ImageFlagsHasAlpha) != 0;
+}
+
 // The paint draws a premultiplied picture with transparency fastest, and an
 // opaque one fastest in an opaque format, where nothing is blended.
 Gdiplus::PixelFormat DrawnFormat(Image& image) {
-    const bool alpha = Gdiplus::IsAlphaPixelFormat(image.GetPixelFormat()) != FALSE ||
-                       (image.GetFlags() & Gdiplus::ImageFlagsHasAlpha) != 0;
-    return alpha ? PixelFormat32bppPARGB : PixelFormat32bppRGB;
+    return MayBeTransparent(image) ? PixelFormat32bppPARGB : PixelFormat32bppRGB;
 }
 
 // A new bitmap, or null when there is no memory for it. The null test after
 // `new` stays in the code because the build keeps it (-fcheck-new): GDI+'s
 // allocator answers null rather than throwing.
-Bitmap* NewBitmap(int width, int height, Gdiplus::PixelFormat format) {
-    Bitmap* pBitmap = new Bitmap(width, height, format);
-    if (pBitmap != nullptr && pBitmap->GetLastStatus() != Gdiplus::Ok) {
-        delete pBitmap;
-        pBitmap = nullptr;
+BitmapOwner NewBitmap(int width, int height, Gdiplus::PixelFormat format) {
+    BitmapOwner bitmap(new Bitmap(width, height, format));
+    if (bitmap && bitmap->GetLastStatus() != Gdiplus::Ok) {
+        bitmap.reset();
     }
-    return pBitmap;
+    return bitmap;
 }
 
-// Draws the whole of `image` into a new bitmap of the given size and format;
-// null when that cannot be done. Edges are continued by mirroring, so that a
-// scaled picture's border does not fade towards the transparent outside.
-Bitmap* Redraw(Image& image, int width, int height, Gdiplus::PixelFormat format,
-               Gdiplus::InterpolationMode interpolation) {
-    Bitmap* pCopy = NewBitmap(width, height, format);
-    if (pCopy == nullptr) {
-        return nullptr;
+// Draws the whole of `image`, from its own bounds, into a new bitmap of the
+// given size and format; null when that cannot be done. A metafile's bounds
+// need not start at (0, 0), and they need not be whole pixels. Edges are
+// continued by mirroring, so that a scaled picture's border does not fade
+// towards the transparent outside.
+BitmapOwner Redraw(Image& image, int width, int height, Gdiplus::PixelFormat format,
+                   Gdiplus::InterpolationMode interpolation) {
+    BitmapOwner copy = NewBitmap(width, height, format);
+    if (!copy) {
+        return copy;
     }
+    Gdiplus::RectF bounds;
+    Gdiplus::Unit unit = Gdiplus::UnitPixel;
+    image.GetBounds(&bounds, &unit);
     Gdiplus::Status status;
     {
         Gdiplus::ImageAttributes attributes;
         attributes.SetWrapMode(Gdiplus::WrapModeTileFlipXY);
-        Gdiplus::Graphics g(pCopy);
-        g.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+        Gdiplus::Graphics g(copy.get());
+        if (IsMetafile(image)) {
+            // A metafile draws its records over what is there: start clear.
+            g.Clear(Gdiplus::Color(0, 0, 0, 0));
+        } else {
+            g.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+        }
         g.SetInterpolationMode(interpolation);
         g.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
-        status = g.DrawImage(&image, Gdiplus::Rect(0, 0, width, height), 0, 0,
-                             static_cast<INT>(image.GetWidth()), static_cast<INT>(image.GetHeight()),
-                             Gdiplus::UnitPixel, &attributes);
+        const Gdiplus::RectF whole(0.0f, 0.0f, static_cast<Gdiplus::REAL>(width),
+                                   static_cast<Gdiplus::REAL>(height));
+        status = g.DrawImage(&image, whole, bounds.X, bounds.Y, bounds.Width, bounds.Height,
+                             unit, &attributes);
     }
     if (status != Gdiplus::Ok) {
-        delete pCopy;
-        return nullptr;
+        copy.reset();
     }
-    return pCopy;
+    return copy;
 }
 
-// The bitmap's pixels, locked as premultiplied 32-bit rows; false on failure.
-bool LockPixels(Bitmap& bitmap, UINT mode, Gdiplus::BitmapData* pData) {
+// The bitmap's pixels, locked in `format`; false on failure.
+bool LockPixels(Bitmap& bitmap, UINT mode, Gdiplus::PixelFormat format,
+                Gdiplus::BitmapData* pData) {
     Gdiplus::Rect whole(0, 0, static_cast<INT>(bitmap.GetWidth()),
                         static_cast<INT>(bitmap.GetHeight()));
-    return bitmap.LockBits(&whole, mode, PixelFormat32bppPARGB, pData) == Gdiplus::Ok;
+    return bitmap.LockBits(&whole, mode, format, pData) == Gdiplus::Ok;
 }
 
 PixelRows RowsOf(const Gdiplus::BitmapData& data) {
@@ -69,52 +101,78 @@ PixelRows RowsOf(const Gdiplus::BitmapData& data) {
             static_cast<int>(data.Height), data.Stride};
 }
 
-// Averages `source` down into `target`; false when their pixels cannot be had.
+// Averages straight ARGB `source` down into `target`, whose own format holds
+// the premultiplied result; false when their pixels or the sums cannot be had.
 bool ShrinkInto(Bitmap& source, Bitmap& target) {
     Gdiplus::BitmapData from;
-    if (!LockPixels(source, Gdiplus::ImageLockModeRead, &from)) {
+    if (!LockPixels(source, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &from)) {
         return false;
     }
     Gdiplus::BitmapData to;
-    const bool locked = LockPixels(target, Gdiplus::ImageLockModeWrite, &to);
-    if (locked) {
-        ShrinkByArea(RowsOf(from), RowsOf(to));
+    bool shrunk = LockPixels(target, Gdiplus::ImageLockModeWrite, target.GetPixelFormat(), &to);
+    if (shrunk) {
+        shrunk = ShrinkByArea(RowsOf(from), RowsOf(to));
         target.UnlockBits(&to);
     }
     source.UnlockBits(&from);
-    return locked;
+    return shrunk;
 }
 
-// A picture larger than its drawn size: decoded once more at its own size as
-// premultiplied pixels, then averaged down.
-Bitmap* Shrink(Image& image, int width, int height, Gdiplus::PixelFormat format) {
-    Bitmap* pFull = Redraw(image, static_cast<int>(image.GetWidth()),
-                           static_cast<int>(image.GetHeight()), PixelFormat32bppPARGB,
-                           Gdiplus::InterpolationModeNearestNeighbor);
-    if (pFull == nullptr) {
-        return nullptr;
-    }
-    Bitmap* pCopy = NewBitmap(width, height, format);
-    if (pCopy != nullptr && !ShrinkInto(*pFull, *pCopy)) {
-        delete pCopy;
-        pCopy = nullptr;
-    }
-    delete pFull;
-    return pCopy;
-}
-
-Bitmap* DrawnCopy(Image& image, int width, int height, Gdiplus::PixelFormat format) {
+// A picture larger than its drawn size along at least one axis. It is drawn
+// first at its own size along an axis where it is larger and at the drawn
+// size along one where it is smaller, as straight ARGB: the format GDI+
+// draws a decoded picture into fastest, and hands back its pixels in without
+// converting them. Then the larger axes are averaged down.
+BitmapOwner Shrink(Image& image, int width, int height, Gdiplus::PixelFormat format) {
     const int imageWidth = static_cast<int>(image.GetWidth());
     const int imageHeight = static_cast<int>(image.GetHeight());
+    const int fullWidth = imageWidth > width ? imageWidth : width;
+    const int fullHeight = imageHeight > height ? imageHeight : height;
+    const bool ownSize = fullWidth == imageWidth && fullHeight == imageHeight;
+    BitmapOwner full = Redraw(image, fullWidth, fullHeight, PixelFormat32bppARGB,
+                              ownSize ? Gdiplus::InterpolationModeNearestNeighbor
+                                      : Gdiplus::InterpolationModeHighQualityBicubic);
+    if (!full) {
+        return full;
+    }
+    BitmapOwner copy = NewBitmap(width, height, format);
+    if (copy && !ShrinkInto(*full, *copy)) {
+        copy.reset();
+    }
+    return copy;
+}
+
+BitmapOwner DrawnCopy(Image& image, int width, int height, Gdiplus::PixelFormat format) {
+    const int imageWidth = static_cast<int>(image.GetWidth());
+    const int imageHeight = static_cast<int>(image.GetHeight());
+    if (IsMetafile(image)) {
+        // Records, not pixels: drawn at the drawn size, nothing is sampled.
+        return Redraw(image, width, height, format, Gdiplus::InterpolationModeHighQualityBicubic);
+    }
     if (imageWidth == width && imageHeight == height) {
         return Redraw(image, width, height, format, Gdiplus::InterpolationModeNearestNeighbor);
     }
-    if (imageWidth >= width && imageHeight >= height) {
+    if (imageWidth > width || imageHeight > height) {
         return Shrink(image, width, height, format);
     }
-    // Enlarging invents pixels whatever the filter; the best one GDI+ has
-    // is good enough for a picture smaller than its square.
+    // Enlarging invents pixels whatever the filter. GDI+'s high-quality
+    // bicubic blends neighbours; Wine draws it as bilinear, which still does.
     return Redraw(image, width, height, format, Gdiplus::InterpolationModeHighQualityBicubic);
+}
+
+// The copy the paint draws, or null when the picture did not load or no copy
+// can be made.
+Bitmap* ReadiedCopy(Image* pImage, int width, int height) {
+    if (!IsLoaded(pImage) || width < 1 || height < 1) {
+        return nullptr;
+    }
+    return DrawnCopy(*pImage, width, height, DrawnFormat(*pImage)).release();
+}
+
+// A bitmap of its own with the same pixels, or null when there is no memory.
+Bitmap* Clone(Bitmap& bitmap) {
+    return bitmap.Clone(0, 0, static_cast<INT>(bitmap.GetWidth()),
+                        static_cast<INT>(bitmap.GetHeight()), bitmap.GetPixelFormat());
 }
 
 }  // namespace
@@ -136,20 +194,64 @@ bool IsLoaded(Image* pImage) {
 }
 
 Image* PrepareForDrawing(Image* pImage, int width, int height) {
-    if (!IsLoaded(pImage) || width < 1 || height < 1) {
-        return pImage;
-    }
-    const Gdiplus::PixelFormat format = DrawnFormat(*pImage);
-    if (static_cast<int>(pImage->GetWidth()) == width &&
-        static_cast<int>(pImage->GetHeight()) == height && pImage->GetPixelFormat() == format) {
-        return pImage;
-    }
-    Bitmap* pCopy = DrawnCopy(*pImage, width, height, format);
+    Bitmap* pCopy = ReadiedCopy(pImage, width, height);
     if (pCopy == nullptr) {
         return pImage;
     }
     delete pImage;
     return pCopy;
+}
+
+// ---- PictureCache ----
+
+PictureCache::PictureCache() : entries_(), count_(0) {}
+
+PictureCache::~PictureCache() {
+    for (int i = 0; i < count_; ++i) {
+        delete entries_[i].pReadied;
+        entries_[i].pReadied = nullptr;
+    }
+}
+
+Image* PictureCache::Take(const wchar_t* path, int width, int height) {
+    Entry* pEntry = Find(path, width, height);
+    if (pEntry != nullptr) {
+        Bitmap* pClone = Clone(*pEntry->pReadied);
+        if (pClone != nullptr) {
+            return pClone;
+        }
+        // No memory for a clone: the file is read as if for the first time.
+    }
+    Image* pLoaded = LoadPicture(path);
+    Bitmap* pCopy = ReadiedCopy(pLoaded, width, height);
+    if (pCopy == nullptr) {
+        return pLoaded;
+    }
+    delete pLoaded;
+    if (pEntry == nullptr) {
+        Keep(path, width, height, *pCopy);
+    }
+    return pCopy;
+}
+
+PictureCache::Entry* PictureCache::Find(const wchar_t* path, int width, int height) {
+    for (int i = 0; i < count_; ++i) {
+        Entry& entry = entries_[i];
+        if (entry.width == width && entry.height == height && std::wcscmp(entry.path, path) == 0) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+void PictureCache::Keep(const wchar_t* path, int width, int height, Bitmap& readied) {
+    if (count_ == CAPACITY) {
+        return;
+    }
+    Bitmap* pClone = Clone(readied);
+    if (pClone != nullptr) {
+        entries_[count_++] = {path, width, height, pClone};
+    }
 }
 
 }  // namespace graphics

@@ -1,8 +1,8 @@
 #pragma once
-// The one place the program reaches GDI+ from, below the model: it starts
-// GDI+, loads pictures, tells whether they loaded and readies them for the
-// paint. <windows.h> must come before <gdiplus.h>: the GDI+ headers use
-// Windows types without including them.
+// The GDI+ gateway, below the model: where GDI+ is started, and where
+// pictures are loaded, checked and readied for the paint. The scene and the
+// paint draw with GDI+'s own classes. <windows.h> must come before
+// <gdiplus.h>: the GDI+ headers use Windows types without including them.
 #include <windows.h>
 #include <objidl.h>
 #include <gdiplus.h>
@@ -24,11 +24,48 @@ Gdiplus::Image* LoadPicture(const wchar_t* path);
 bool IsLoaded(Gdiplus::Image* pImage);
 
 // The picture the paint will draw at width × height, made once so that no
-// paint scales or converts: a copy at that size, shrunk by averaging (or
-// enlarged with GDI+'s best filter), premultiplied when the picture has
-// transparency and opaque when it has none. The original is deleted once its
-// copy exists. A picture already at that size and format is returned as it
-// is; so is one that did not load, or one whose copy cannot be made.
+// paint scales or converts: a bitmap of that size, premultiplied when the
+// picture may have transparency (metafiles always may) and opaque when it
+// cannot. Along an axis where the picture is larger it is averaged, along
+// one where it is smaller it is enlarged by GDI+ (bilinear under Wine); a
+// metafile is drawn straight at that size from its own bounds. The original
+// is deleted once its copy exists, which also lets go of its file. One that
+// did not load is returned as it is, and so is one whose copy cannot be made
+// (no memory): drawn as loaded, it still shows.
 Gdiplus::Image* PrepareForDrawing(Gdiplus::Image* pImage, int width, int height);
+
+// The pictures read during one start-up, so that a file several pieces show
+// is decoded and readied once: every later request for it gets a copy of its
+// own (a clone of what the first request readied) instead of reading the
+// file again. A file that did not load is read again for the next request,
+// so it fails as it did. What the cache keeps for cloning is released when it
+// goes. The paths it is given must outlive it.
+class PictureCache {
+public:
+    PictureCache();
+    ~PictureCache();
+    PictureCache(const PictureCache&) = delete;
+    PictureCache& operator=(const PictureCache&) = delete;
+
+    // A picture the caller owns, as PrepareForDrawing(LoadPicture(path),
+    // width, height) gives it.
+    Gdiplus::Image* Take(const wchar_t* path, int width, int height);
+
+private:
+    struct Entry {
+        const wchar_t* path;
+        int width;
+        int height;
+        Gdiplus::Bitmap* pReadied;  // owned
+    };
+    // More distinct pictures than this are simply read each time.
+    static constexpr int CAPACITY = 16;
+
+    Entry* Find(const wchar_t* path, int width, int height);
+    void Keep(const wchar_t* path, int width, int height, Gdiplus::Bitmap& readied);
+
+    Entry entries_[CAPACITY];
+    int count_;
+};
 
 }  // namespace graphics

@@ -30,12 +30,14 @@ const SideStart WHITE_START = {
      L".\\Rook White.png", L".\\Queen White.png", L".\\King White.png"},
 };
 
-void PlaceSide(Piece (&pieces)[PIECES_PER_SIDE], const SideStart& start, Board* pBoard) {
+void PlaceSide(Piece (&pieces)[PIECES_PER_SIDE], const SideStart& start, Board* pBoard,
+               graphics::PictureCache& cache) {
     for (int i = 0; i < PIECES_PER_SIDE; ++i) {
         const bool pawn = i < GRID_SIZE;
         const PieceKind kind = pawn ? KindPawn : BACK_RANK[i - GRID_SIZE];
         const int row = pawn ? start.pawnRow : start.backRow;
-        pieces[i].Init(pBoard, start.files[kind], start.side, kind, row, i % GRID_SIZE, i);
+        pieces[i].Init(pBoard, start.files[kind], start.side, kind, row, i % GRID_SIZE, i,
+                       &cache);
     }
 }
 
@@ -111,14 +113,16 @@ Piece::~Piece() {
 }
 
 BOOL Piece::Init(Board* pBoard, const wchar_t* file, Side side, PieceKind kind, int row,
-                 int col, int index) {
+                 int col, int index, graphics::PictureCache* pCache) {
     if (pBoard == nullptr) {
         return FALSE;
     }
     this->pBoard = pBoard;
     // A piece whose picture is missing still stands on its block; it is
     // simply not drawn, so its load is not reported.
-    pImage = graphics::PrepareForDrawing(graphics::LoadPicture(file), BLOCK_SIZE, BLOCK_SIZE);
+    pImage = pCache != nullptr
+                 ? pCache->Take(file, BLOCK_SIZE, BLOCK_SIZE)
+                 : graphics::PrepareForDrawing(graphics::LoadPicture(file), BLOCK_SIZE, BLOCK_SIZE);
     this->kind = kind;
     this->row = row;
     this->col = col;
@@ -165,8 +169,11 @@ Game::~Game() {
 void Game::Init() {
     // The board comes first: every piece copies its block's position.
     board.Init(BOARD_PICTURE, BOARD_X, BOARD_Y, BOARD_PIXELS, BOARD_PIXELS);
-    PlaceSide(blackPieces, BLACK_START, &board);
-    PlaceSide(whitePieces, WHITE_START, &board);
+    // Each picture file is decoded and readied once: the pieces that share a
+    // file get copies of their own. The cache goes once the pieces stand.
+    graphics::PictureCache cache;
+    PlaceSide(blackPieces, BLACK_START, &board, cache);
+    PlaceSide(whitePieces, WHITE_START, &board, cache);
 }
 
 void Game::OnLButtonDown(int x, int y) {

@@ -16,8 +16,10 @@ enum Side : int {
     SideWhite = 2,
 };
 
-// Stored for each piece; no rule of the game depends on it (there are no
-// chess rules), but it names the piece's picture.
+// What a piece is. Each piece keeps its kind so that the model holds the
+// whole position, but nothing in the program reads it back: there are no
+// chess rules, and the picture is chosen by kind only while the starting
+// position is set up.
 enum PieceKind : int {
     KindPawn = 0,
     KindKnight = 1,
@@ -84,8 +86,10 @@ public:
     Piece(const Piece&) = delete;
     Piece& operator=(const Piece&) = delete;
 
+    // Without a cache the piece reads its own picture; Game::Init passes the
+    // start-up's cache, so that the pieces sharing a file read it once.
     BOOL Init(Board* pBoard, const wchar_t* file, Side side, PieceKind kind,
-              int row, int col, int index);
+              int row, int col, int index, graphics::PictureCache* pCache = nullptr);
     void MoveTo(int index, Side side, int newRow, int newCol);
     void Draw(Gdiplus::Graphics& g);
 

@@ -9,6 +9,7 @@
 #include "model/game.h"
 #include "tools/driver/driver.h"
 #include "tests/main_window_guard.h"
+#include "tests/picture_files.h"
 #include "tests/support.h"
 #include "tests/surface.h"
 
@@ -271,6 +272,39 @@ TEST(SceneMissingPictures, NoPiecePictureLeavesOnlyThatPieceOut) {
         }
     }
     EXPECT_NE(surface.At(235, 563), surface.At(235, 439));
+}
+
+// A metafile draws nothing where it records nothing, and there the scene
+// beneath shows: the board's square and the selection's fill under a piece,
+// the background around the board.
+TEST(SceneMetafiles, ShowWhatLiesBeneathWhereTheyDrawNothing) {
+    PictureFolder folder;
+    ASSERT_TRUE(testing_support::WriteBytes(
+        L"Pawn.png", testing_support::SquareMetafile(100, 100, RGB(0, 0, 255))));
+    OffScreenMainWindow window;
+    auto game = StartedGame();
+    Surface surface(MainClientSize().cx, MainClientSize().cy);
+    surface.Draw(*game);
+    // Pawn (1, 0) against the empty square (3, 0) of the same colour.
+    EXPECT_EQ(surface.At(21, 163), surface.At(21, 287));
+    EXPECT_EQ(surface.At(49, 191), 0xFF0000FFu);
+
+    Press(*game, 1, 0);
+    surface.Draw(*game);
+    EXPECT_EQ(surface.At(21, 163), YELLOW);
+    EXPECT_EQ(surface.At(49, 191), 0xFF0000FFu);
+}
+
+TEST(SceneMetafiles, BoardShowsTheBackgroundWhereItDrawsNothing) {
+    PictureFolder folder;
+    ASSERT_TRUE(testing_support::WriteBytes(
+        L"ChessBoard2.bmp", testing_support::SquareMetafile(200, 200, RGB(0, 0, 255))));
+    auto game = StartedGame();
+    Surface surface(MainClientSize().cx, MainClientSize().cy);
+    surface.Draw(*game);
+    // Drawn at 537 x 537 from (0, 80), its square covers 134 to 402 across.
+    EXPECT_EQ(surface.At(60, 300), LAVENDER);
+    EXPECT_EQ(surface.At(268, 348), 0xFF0000FFu);
 }
 
 TEST_F(Scene, DrawingTwiceGivesTheSamePicture) {

@@ -10,6 +10,7 @@
 #include "tests/e2e/pictures.h"
 #include "tests/e2e/scene.h"
 #include "tests/e2e/session.h"
+#include "tests/picture_files.h"
 
 namespace e2e {
 namespace {
@@ -24,7 +25,9 @@ constexpr int SCALED_TOLERANCE = 2;
 // A fading one-pixel picture, one pixel in from its corner.
 constexpr int CORNER_TOLERANCE = 10;
 
-enum class Fault { Missing, ZeroBytes, Truncated, TextFile, OtherFormat, OnePixel, Huge, Directory };
+enum class Fault {
+    Missing, ZeroBytes, Truncated, TextFile, OtherFormat, OnePixel, Huge, Metafile, Directory
+};
 
 // What the window shows where the picture belongs.
 enum class Outcome {
@@ -35,6 +38,9 @@ enum class Outcome {
     // Wine's fades it to transparent away from the top-left corner. Both
     // show its colour at that corner and nothing of it outside the place.
     MadeCorner,
+    // A metafile of the made colour's square over its middle half, drawing
+    // nothing around it: what lies beneath shows there.
+    MadeSquare,
 };
 
 struct BadCase {
@@ -84,6 +90,9 @@ void Break(qdriver::Folder& folder, const BadCase& c) {
     case Fault::Huge:
         folder.Write(name, UniformPicture(4096, 4096, MADE, OwnFormat(c)));
         break;
+    case Fault::Metafile:
+        folder.Write(name, testing_support::SquareMetafile(200, 200, RGB(MADE.r, MADE.g, MADE.b)));
+        break;
     case Fault::Directory:
         folder.MakeDirectory(name);
         break;
@@ -115,6 +124,14 @@ std::string CheckBoardPicture(const Capture& client, Outcome outcome) {
                    : "the made board picture does not fill (0, 80, 537, 537)";
     case Outcome::MadeCorner:
         return NearMade(client, BOARD_LEFT + 1, BOARD_TOP + 1, CORNER_TOLERANCE) ? "" : "the made board picture does not show";
+    case Outcome::MadeSquare:
+        // Inside its square, over rows 2 to 5, where no piece stands.
+        if (!FilledWithMade(client, BOARD_LEFT + 136, BlockTop(2) + 4, 240)) {
+            return "the made board square does not fill the board's middle half";
+        }
+        return client.At(BOARD_LEFT + 60, BOARD_TOP + 300) == BACKGROUND
+                   ? ""
+                   : "the background does not show around the made board square";
     }
     return "";
 }
@@ -135,6 +152,14 @@ std::string CheckQueenPicture(const Capture& client, Outcome outcome) {
                    : "the made queen picture does not fill its block";
     case Outcome::MadeCorner:
         return NearMade(client, BlockLeft(4) + 1, BlockTop(7) + 1, CORNER_TOLERANCE) ? "" : "the made queen picture does not show";
+    case Outcome::MadeSquare:
+        if (!FilledWithMade(client, BlockLeft(4) + SQUARE / 4 + 1, BlockTop(7) + SQUARE / 4 + 1,
+                            SQUARE / 2 - 2)) {
+            return "the made queen square does not fill its block's middle half";
+        }
+        return client.At(BlockLeft(4) + 3, BlockTop(7) + 3) == SquareColour(7, 4)
+                   ? ""
+                   : "the board's square does not show around the made queen square";
     }
     return "";
 }
@@ -142,7 +167,9 @@ std::string CheckQueenPicture(const Capture& client, Outcome outcome) {
 // Blocks without a piece show the board picture; a made one may leave them
 // looking like no known piece ("?") rather than plain squares.
 bool SamePieces(const Position& seen, const Position& expected, const BadCase& c) {
-    const bool madeBoard = IsBoard(c) && (c.outcome == Outcome::MadeColour || c.outcome == Outcome::MadeCorner);
+    const bool madeBoard = IsBoard(c) && (c.outcome == Outcome::MadeColour ||
+                                          c.outcome == Outcome::MadeCorner ||
+                                          c.outcome == Outcome::MadeSquare);
     for (int r = 0; r < GRID; ++r) {
         for (int col = 0; col < GRID; ++col) {
             const std::wstring& want = expected.pieces[r][col];
@@ -186,8 +213,10 @@ void AnswerTheBoardBox(Session& session) {
 void MovePieceThereAndBack(Session& session, const BadCase& c, const Position& shown) {
     const int row = IsBoard(c) ? 0 : 7;
     const int col = IsBoard(c) ? 0 : 4;
-    // A made queen covers its square, the yellow fill's corner included.
-    const bool fillVisible = IsBoard(c) || c.outcome == Outcome::NotDrawn || c.outcome == Outcome::Original;
+    // A made queen covers its square, the yellow fill's corner included,
+    // unless it draws nothing there.
+    const bool fillVisible = IsBoard(c) || c.outcome == Outcome::NotDrawn ||
+                             c.outcome == Outcome::Original || c.outcome == Outcome::MadeSquare;
 
     session.PressBlock(row, col);
     ASSERT_TRUE(session.WaitForClient([&](const Capture& s) { return ReadBlock(s, row, col).outlined; }))
@@ -251,6 +280,7 @@ const BadCase BAD_CASES[] = {
     {"BoardPngUnderBmpName", BOARD_PICTURE, Fault::OtherFormat, Outcome::Original},
     {"BoardOnePixel", BOARD_PICTURE, Fault::OnePixel, Outcome::MadeCorner},
     {"BoardHuge", BOARD_PICTURE, Fault::Huge, Outcome::MadeColour},
+    {"BoardMetafile", BOARD_PICTURE, Fault::Metafile, Outcome::MadeSquare},
     {"BoardDirectory", BOARD_PICTURE, Fault::Directory, Outcome::NotDrawn},
     {"QueenMissing", QUEEN, Fault::Missing, Outcome::NotDrawn},
     {"QueenZeroBytes", QUEEN, Fault::ZeroBytes, Outcome::NotDrawn},
@@ -259,6 +289,7 @@ const BadCase BAD_CASES[] = {
     {"QueenBmpUnderPngName", QUEEN, Fault::OtherFormat, Outcome::MadeColour},
     {"QueenOnePixel", QUEEN, Fault::OnePixel, Outcome::MadeCorner},
     {"QueenHuge", QUEEN, Fault::Huge, Outcome::MadeColour},
+    {"QueenMetafile", QUEEN, Fault::Metafile, Outcome::MadeSquare},
     {"QueenDirectory", QUEEN, Fault::Directory, Outcome::NotDrawn},
 };
 

@@ -1,0 +1,23 @@
+#pragma once
+// Picture files that the tests make for themselves, in formats the shipped
+// pictures do not use.
+#include <windows.h>
+
+#include <string>
+
+namespace testing_support {
+
+// Whether (x, y) lies in the middle half of width × height: the square the
+// square metafiles draw.
+bool InSquare(int x, int y, int width, int height);
+
+// The bytes of an enhanced metafile of width × height pixels that draws a
+// square of `colour` over its middle half, one row at a time (many records),
+// and nothing at all on the ground around it. Its frame does not start at
+// (0, 0). Empty when it cannot be made.
+std::string SquareMetafile(int width, int height, COLORREF colour);
+
+// Writes the bytes to a file; false when it cannot.
+bool WriteBytes(const std::wstring& path, const std::string& bytes);
+
+}  // namespace testing_support

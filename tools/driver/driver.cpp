@@ -20,30 +20,6 @@ namespace {
 // not to starve the program we are waiting for.
 constexpr DWORD POLL_INTERVAL_MS = 1;
 
-void RemoveTree(const std::wstring& path) {
-    DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        return;
-    }
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileW(path.c_str());
-        return;
-    }
-    WIN32_FIND_DATAW entry;
-    HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &entry);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            std::wstring name = entry.cFileName;
-            if (name != L"." && name != L"..") {
-                RemoveTree(path + L"\\" + name);
-            }
-        } while (FindNextFileW(find, &entry));
-        FindClose(find);
-    }
-    RemoveDirectoryW(path.c_str());
-}
-
 struct WindowSearch {
     DWORD processId;
     std::vector<HWND> found;
@@ -175,47 +151,7 @@ bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs) {
     }
 }
 
-// ---- The program's folder ----
-
-Folder::Folder(const std::wstring& path) : path_(path) {
-    RemoveTree(path_);
-    CreateDirectoryW(path_.c_str(), nullptr);
-}
-
-Folder::~Folder() {
-    RemoveTree(path_);
-}
-
-std::wstring Folder::PathOf(const std::wstring& name) const {
-    return path_ + L"\\" + name;
-}
-
-void Folder::CopyIn(const std::wstring& sourceFile) {
-    CopyIn(sourceFile, FileName(sourceFile));
-}
-
-void Folder::CopyIn(const std::wstring& sourceFile, const std::wstring& name) {
-    CopyFileW(sourceFile.c_str(), PathOf(name).c_str(), FALSE);
-}
-
-void Folder::Write(const std::wstring& name, const std::string& bytes) {
-    HANDLE file = CreateFileW(PathOf(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return;
-    }
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-}
-
-void Folder::MakeDirectory(const std::wstring& name) {
-    CreateDirectoryW(PathOf(name).c_str(), nullptr);
-}
-
-void Folder::Remove(const std::wstring& name) {
-    RemoveTree(PathOf(name));
-}
+// ---- Files ----
 
 std::wstring FileName(const std::wstring& path) {
     return support::FileNameOf(path.c_str());

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "tools/support/gdi.h"
 #include "tools/support/pictures.h"
+#include "tools/support/screen.h"
 
 namespace qdriver {
 
@@ -417,27 +417,13 @@ int Distance(const Rgb& a, const Rgb& b) {
 
 Capture Capture::Of(const RECT& screenRect) {
     Capture capture;
-    const int width = screenRect.right - screenRect.left;
-    const int height = screenRect.bottom - screenRect.top;
-    if (width <= 0 || height <= 0) {
+    support::ScreenArea area(screenRect);
+    if (!area.Read()) {
         return capture;
     }
-    const support::WindowDc screen(nullptr);
-    const support::Bitmap bitmap = support::Bitmap::TopDown(screen.Get(), width, height);
-    if (bitmap.Pixels() == nullptr) {
-        return capture;
-    }
-    const support::MemoryDc memory(screen.Get(), bitmap);
-    BitBlt(memory.Get(), 0, 0, width, height, screen.Get(), screenRect.left, screenRect.top,
-           SRCCOPY);
-    GdiFlush();
-    const std::uint32_t* source = bitmap.Pixels();
-    capture.pixels_.assign(source, source + static_cast<size_t>(width) * height);
-    for (std::uint32_t& pixel : capture.pixels_) {
-        pixel &= 0x00FFFFFF;
-    }
-    capture.width_ = width;
-    capture.height_ = height;
+    capture.pixels_ = area.Pixels();
+    capture.width_ = area.Width();
+    capture.height_ = area.Height();
     return capture;
 }
 

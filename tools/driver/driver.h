@@ -7,8 +7,8 @@
 // into the program's window. The unit tests and the in-process benchmark link
 // it too, for the GDI+ encoder lookup and the off-screen repaint target. It
 // runs under Wine and on Windows alike; what it shares with the tests and the
-// benchmark below that (GDI owners, scratch folders, GDI+ start-up) is in
-// tools/support.
+// benchmark below that (GDI owners, scratch folders, reading the screen,
+// GDI+ start-up) is in tools/support.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif

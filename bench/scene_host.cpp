@@ -1,8 +1,7 @@
 #include "bench/scene_host.h"
 
 #include "app/shell.h"
-#include "resources/resource.h"
-#include "tools/support/pictures.h"
+#include "tools/support/main_window.h"
 
 namespace bench {
 
@@ -22,18 +21,14 @@ LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 }  // namespace
 
 HWND StartMainWindow() {
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    LoadStringW(instance, RES_TITLE, g_titleText, TEXT_MAX);
-    LoadStringW(instance, RES_MAIN, g_className, TEXT_MAX);
-    RegisterMainWindowClass(instance);
-    support::StartGraphics();
     // Not activated: the benchmark must not take the focus from anyone.
-    if (!CreateMainWindow(instance, SW_SHOWNOACTIVATE)) {
+    HWND window = support::StartMainWindow(SW_SHOWNOACTIVATE);
+    if (window == nullptr) {
         return nullptr;
     }
-    SetWindowLongPtrW(g_hMainWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountingProc));
+    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountingProc));
     PumpMessages();
-    return g_hMainWnd;
+    return window;
 }
 
 void StopMainWindow(HWND window) {

@@ -20,8 +20,7 @@ LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 
 }  // namespace
 
-HWND StartMainWindow() {
-    // Not activated: the benchmark must not take the focus from anyone.
+HWND ShowMainWindow() {
     HWND window = support::StartMainWindow(SW_SHOWNOACTIVATE);
     if (window == nullptr) {
         return nullptr;
@@ -66,14 +65,18 @@ std::vector<Piece*> AllPieces() {
     return pieces;
 }
 
-bool InitGameIn(Game& game, const std::wstring& folder) {
-    wchar_t previous[MAX_PATH];
-    GetCurrentDirectoryW(MAX_PATH, previous);
-    if (!SetCurrentDirectoryW(folder.c_str())) {
-        return false;
+InFolder::InFolder(const std::wstring& folder) : previous_() {
+    GetCurrentDirectoryW(MAX_PATH, previous_);
+    entered_ = SetCurrentDirectoryW(folder.c_str()) != FALSE;
+}
+
+InFolder::~InFolder() {
+    if (entered_) {
+        SetCurrentDirectoryW(previous_);
     }
-    game.Init();
-    SetCurrentDirectoryW(previous);
+}
+
+bool AllLoaded(const Game& game) {
     bool loaded = graphics::IsLoaded(game.board.pImage);
     for (const Piece* pieces : {game.blackPieces, game.whitePieces}) {
         for (int i = 0; i < PIECES_PER_SIDE; ++i) {
@@ -81,6 +84,15 @@ bool InitGameIn(Game& game, const std::wstring& folder) {
         }
     }
     return loaded;
+}
+
+bool InitGameIn(Game& game, const std::wstring& folder) {
+    const InFolder here(folder);
+    if (!here.Entered()) {
+        return false;
+    }
+    game.Init();
+    return AllLoaded(game);
 }
 
 }  // namespace bench

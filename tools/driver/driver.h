@@ -4,11 +4,11 @@
 // figures measured from outside: it starts the program as a separate process
 // in a folder of its own, finds its windows, moves the mouse and presses keys
 // through SendInput, and reads the pixels on the screen; nothing is posted
-// into the program's window. The unit tests and the in-process benchmark link
-// it too, for the GDI+ encoder lookup and the off-screen repaint target. It
-// runs under Wine and on Windows alike; what it shares with the tests and the
-// benchmark below that (GDI owners, scratch folders, reading the screen,
-// GDI+ start-up) is in tools/support.
+// into the program's window. The unit tests link it too, for the GDI+
+// encoder lookup and the off-screen repaint target. It runs under Wine and on
+// Windows alike; what it shares with the tests and the benchmark below that
+// (GDI owners, scratch folders, reading the screen, GDI+ start-up) is in
+// tools/support.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif

@@ -2,9 +2,18 @@
 // Win32 + GDI+ program with Quendril's window style, size, place and menu
 // bar, and nothing else. Each press in the client area repaints one fill of
 // the other colour; there is no model and there are no pictures.
+//
+// Built a second time with MINIMAL_LOADS_PICTURES, it also makes the picture
+// loads of Quendril's start-up, as the yardstick for that start-up: the same
+// 33 Image::FromFile calls on the same files, each picture kept, and nothing
+// done with them.
 #include <windows.h>
 #include <objidl.h>
 #include <gdiplus.h>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -21,6 +30,39 @@ constexpr UINT CMD_ABOUT = 104;
 const Gdiplus::Color FILL_COLOURS[2] = {Gdiplus::Color(40, 90, 200), Gdiplus::Color(200, 120, 40)};
 
 int g_colour = 0;
+
+#ifdef MINIMAL_LOADS_PICTURES
+// Quendril's 33 loads from its working directory, in its order: the board,
+// then for each side its eight pawns, which share one file, and its back rank
+// from column 0 to 7. The black side's files have no suffix.
+std::vector<std::wstring> StartupPictures() {
+    const wchar_t* const backRank[] = {L"Rook", L"Knight", L"Bishop", L"King",
+                                       L"Queen", L"Bishop", L"Knight", L"Rook"};
+    std::vector<std::wstring> files = {L".\\ChessBoard2.bmp"};
+    for (const wchar_t* suffix : {L"", L" White"}) {
+        for (int i = 0; i < 16; ++i) {
+            const wchar_t* kind = i < 8 ? L"Pawn" : backRank[i - 8];
+            files.push_back(std::wstring(L".\\") + kind + suffix + L".png");
+        }
+    }
+    return files;
+}
+
+// Kept until the process ends, as Quendril keeps its pictures.
+std::vector<std::unique_ptr<Gdiplus::Image>> g_pictures;
+
+// False when a picture did not load: the yardstick would then be cheaper than
+// the start-up it stands for, so it does not start at all.
+bool LoadPictures() {
+    for (const std::wstring& file : StartupPictures()) {
+        g_pictures.emplace_back(Gdiplus::Image::FromFile(file.c_str(), FALSE));
+        if (!g_pictures.back() || g_pictures.back()->GetLastStatus() != Gdiplus::Ok) {
+            return false;
+        }
+    }
+    return true;
+}
+#endif
 
 // The same two drop-downs as Quendril's, so the menu bar and thus the client
 // area have the same height.
@@ -109,6 +151,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int showCommand) {
     if (window == nullptr) {
         return 1;
     }
+#ifdef MINIMAL_LOADS_PICTURES
+    // Where Quendril loads them: after the window is made, before it shows.
+    if (!LoadPictures()) {
+        return 1;
+    }
+#endif
     ShowWindow(window, showCommand);
     UpdateWindow(window);
     return RunMessageLoop();

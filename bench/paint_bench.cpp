@@ -1,21 +1,17 @@
 // The figures measured inside one process: the real window procedure's
-// paint against its memcpy floor, the same paint with the pictures people
-// drop in (large piece pictures, a 24-bit board), where the paint's time
-// goes, and the model's press handling; and what the start-up's steps and
-// its picture loads cost.
+// paint against its memcpy floor, and the same paint with the pictures
+// people drop in (large piece pictures, a 24-bit board) against the shipped
+// set; and start-up's picture loads against the same loads made bare.
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <random>
 #include <string>
 #include <utility>
 
-#include "bench/large_pictures.h"
-#include "bench/picture_options.h"
+#include "bench/picture_loads.h"
+#include "bench/picture_sets.h"
 #include "bench/scene_host.h"
-#include "tools/driver/driver.h"
 #include "bench/timing.h"
-#include "tools/support/gdi.h"
 #include "tools/support/pictures.h"
 
 namespace {
@@ -24,28 +20,24 @@ using bench::Now;
 using bench::Samples;
 
 struct Counts {
+    bool quick;
     int warmUp;
     int paints;
     int largeEvery;      // a paint with each large-piece set in every this many rounds
     double largeBudget;  // seconds that one large-piece set's paints may take in all
-    int breakdownPaints;
-    int pressRuns;
-    int pressesPerRun;
     int loadRounds;
-    int hugePieceSize;
 };
 
-const Counts FULL = {100, 1000, 10, 30.0, 1000, 41, 10000, 20, 4096};
-// For the smoke test: every line printed within a few seconds, so the huge
-// pieces are smaller.
-const Counts QUICK = {3, 20, 10, 5.0, 10, 3, 1000, 2, 1024};
+const Counts FULL = {false, 100, 1000, 10, 30.0, 20};
+const Counts QUICK = {true, 3, 20, 10, 5.0, 2};
 
-constexpr int LARGE_PIECE_SIZE = 600;
-
+// The paint with the shipped set must not get slower than it is: 3.6 ms on
+// the benchmark's machine under Wine 8, a bound that holds there only.
+constexpr double PAINT_GOAL_MS = 3.6;
 // A ratio to the shipped set's paint meets its goal at or below these.
 constexpr double LARGE_PIECES_GOAL = 1.10;
-// "Not slower": within what the run's noise lets one tell apart.
-constexpr double NOT_SLOWER_GOAL = 1.05;
+// "As fast": within what the run's noise lets one tell apart.
+constexpr double AS_FAST_GOAL = 1.05;
 
 RECT ClientRect(HWND window) {
     RECT rc;
@@ -121,35 +113,17 @@ private:
 // A set of pictures for g_game: a second game that Game::Init loaded from a
 // folder, as the program loads its own. Swap() trades the chosen pictures
 // with g_game's and trades them back when called again; every picture always
-// has exactly one owner, so each game releases what it holds. A set that was
-// never loaded lends nothing: g_game then draws no pictures. A set of no
-// parts lends nothing either, so g_game keeps its own.
+// has exactly one owner, so each game releases what it holds. A set of no
+// parts lends nothing, so g_game keeps its own.
 class PictureSet {
 public:
-    enum Parts { NONE = 0, PIECES = 1, BOARD = 2, ALL = 3 };
+    enum Parts { NONE = 0, PIECES = 1, BOARD = 2 };
 
     explicit PictureSet(Parts parts) : parts_(parts) {}
     PictureSet(const PictureSet&) = delete;
     PictureSet& operator=(const PictureSet&) = delete;
 
     bool Load(const std::wstring& folder) { return bench::InitGameIn(game_, folder); }
-
-    // The pictures of the working directory just as GDI+ decodes them, which
-    // every paint then scales and converts: how the paint drew them before
-    // Game::Init made copies for drawing.
-    bool LoadDecoded() {
-        if (!Load(L".")) {
-            return false;
-        }
-        bool loaded = Reload(game_.board.pImage, BOARD_PICTURE);
-        for (int i = 0; i < PIECES_PER_SIDE; ++i) {
-            Piece& black = game_.blackPieces[i];
-            Piece& white = game_.whitePieces[i];
-            loaded = Reload(black.pImage, PiecePicture(SideBlack, black.kind)) && loaded;
-            loaded = Reload(white.pImage, PiecePicture(SideWhite, white.kind)) && loaded;
-        }
-        return loaded;
-    }
 
     void Swap() {
         if ((parts_ & BOARD) != 0) {
@@ -164,12 +138,6 @@ public:
     }
 
 private:
-    static bool Reload(Gdiplus::Image*& pImage, const wchar_t* file) {
-        delete pImage;
-        pImage = graphics::LoadPicture(file);
-        return graphics::IsLoaded(pImage);
-    }
-
     Parts parts_;
     Game game_;
 };
@@ -201,25 +169,23 @@ std::string ClientSize(HWND window) {
 // A set the paint is measured with, and its paints' times.
 struct PaintSet {
     std::string name;
-    PictureSet* pSet;
+    std::unique_ptr<PictureSet> pictures;
     int every;      // a paint in every this many rounds
     double budget;  // seconds in all
     Samples microseconds;
     double seconds = 0;
 
-    // When every paint scales the pictures, one paint with 4096-pixel pieces
-    // takes over a second: a budget keeps the run short.
+    // Should a change make every paint scale the pictures again, one paint
+    // with 4096-pixel pieces would take over a second: a budget keeps the run
+    // short.
     bool Due(int round) const { return round % every == 0 && seconds < budget; }
 
     void Time(HWND window) {
-        double paint = TimedPaintWith(window, *pSet);
+        double paint = TimedPaintWith(window, *pictures);
         seconds += paint;
         microseconds.Add(paint * 1e6);
     }
 };
-
-// The sets, in the order MeasureWithWindow lists them.
-enum SetIndex : size_t { SHIPPED, LARGE, HUGE_PIECES, BOARD_24, DECODED };
 
 std::string AgainstShipped(const PaintSet& set, const PaintSet& shipped, double goal) {
     double median = set.microseconds.Median();
@@ -229,25 +195,24 @@ std::string AgainstShipped(const PaintSet& set, const PaintSet& shipped, double 
            bench::RatioGoal(median, base, goal);
 }
 
+// The sets are the shipped one, the large piece sets, then the 24-bit board.
 void ReportPaint(HWND window, const std::vector<PaintSet>& sets, const Samples& memory,
                  size_t floorBytes) {
-    const PaintSet& shipped = sets[SHIPPED];
-    const PaintSet& decoded = sets[DECODED];
-    double paint = shipped.microseconds.Median();
+    const PaintSet& shipped = sets.front();
+    double paintMs = shipped.microseconds.Median() / 1e3;
     bench::PrintLine("Paint: " + bench::Summary(shipped.microseconds, "µs", "paints", 0) +
                      ", client " + ClientSize(window) + "; floor (memset/memcpy " +
                      Megabytes(floorBytes) + ") " + bench::Summary(memory, "µs", "runs", 0) +
-                     "; paint/floor " + bench::Ratio(paint, memory.Median()));
-    bench::PrintLine("Paint with the shipped set as decoded (each paint scaling and converting "
-                     "it): " + bench::Summary(decoded.microseconds, "µs", "paints", 0) +
-                     "; the shipped set as Game::Init readies it against that " +
-                     bench::Ratio(paint, decoded.microseconds.Median()) + ", " +
-                     bench::RatioGoal(paint, decoded.microseconds.Median(), NOT_SLOWER_GOAL));
-    bench::PrintLine("Paint with large piece pictures, drawn at 62x62: " +
-                     AgainstShipped(sets[LARGE], shipped, LARGE_PIECES_GOAL) + "; " +
-                     AgainstShipped(sets[HUGE_PIECES], shipped, LARGE_PIECES_GOAL));
+                     "; paint/floor " +
+                     bench::Ratio(shipped.microseconds.Median(), memory.Median()) + "; " +
+                     bench::ValueGoal(paintMs, PAINT_GOAL_MS, "ms", 1));
+    std::string large;
+    for (size_t i = 1; i + 1 < sets.size(); ++i) {
+        large += (i > 1 ? "; " : "") + AgainstShipped(sets[i], shipped, LARGE_PIECES_GOAL);
+    }
+    bench::PrintLine("Paint with large piece pictures, drawn at 62x62: " + large);
     bench::PrintLine("Paint with the board as a 24-bit BMP: " +
-                     AgainstShipped(sets[BOARD_24], shipped, NOT_SLOWER_GOAL));
+                     AgainstShipped(sets.back(), shipped, AS_FAST_GOAL));
 }
 
 // The floor and every set's paints alternate in one loop, so that a change in
@@ -261,7 +226,7 @@ void MeasurePaint(HWND window, const Counts& counts, std::vector<PaintSet>& sets
         TimedFloor(floor);
     }
     for (PaintSet& set : sets) {
-        TimedPaintWith(window, *set.pSet);
+        TimedPaintWith(window, *set.pictures);
     }
     Samples memory;
     std::vector<size_t> turns(sets.size() + 1, 0);
@@ -292,164 +257,6 @@ void MeasurePaint(HWND window, const Counts& counts, std::vector<PaintSet>& sets
     ReportPaint(window, sets, memory, floor.Bytes());
 }
 
-// The paint's own steps, on the same window and surface, each timed alone.
-struct Breakdown {
-    Samples surface, fills, board, board24, pieces, copy, release;
-};
-
-// The scene's own fills: Game::Draw while every picture is lent to a set
-// that was never loaded.
-void DrawFills(Gdiplus::Graphics& g, PictureSet& none) {
-    none.Swap();
-    g_game.Draw(g);
-    none.Swap();
-}
-
-void DrawPieces(Gdiplus::Graphics& g) {
-    for (Piece* pPiece : bench::AllPieces()) {
-        pPiece->Draw(g);
-    }
-}
-
-// Adds the time since *pMark to samples in microseconds and moves the mark.
-void Lap(Samples& samples, double* pMark) {
-    double now = Now();
-    samples.Add((now - *pMark) * 1e6);
-    *pMark = now;
-}
-
-void TimedStepsOnce(HWND window, PictureSet& none, PictureSet& board24, Breakdown& steps) {
-    RECT rc = ClientRect(window);
-    const support::WindowDc hdc(window);
-    double mark = Now();
-    {
-        const support::PaintSurface surface(hdc.Get(), rc.right, rc.bottom);
-        Gdiplus::Graphics g(surface.Get());
-        Lap(steps.surface, &mark);
-        DrawFills(g, none);
-        Lap(steps.fills, &mark);
-        g_game.board.Draw(g);
-        Lap(steps.board, &mark);
-        // Not a step of the paint: the same board from a 24-bit BMP, drawn over it.
-        board24.Swap();
-        g_game.board.Draw(g);
-        board24.Swap();
-        Lap(steps.board24, &mark);
-        DrawPieces(g);
-        Lap(steps.pieces, &mark);
-        BitBlt(hdc.Get(), 0, 0, rc.right, rc.bottom, surface.Get(), 0, 0, SRCCOPY);
-        Lap(steps.copy, &mark);
-    }  // the graphics, then the surface, go here
-    Lap(steps.release, &mark);
-}
-
-std::string Part(const char* name, const Samples& samples) {
-    char buffer[96];
-    std::snprintf(buffer, sizeof(buffer), "%s %.0f µs", name, samples.Median());
-    return buffer;
-}
-
-void MeasureBreakdown(HWND window, const Counts& counts, PictureSet& board24) {
-    Breakdown steps;
-    PictureSet none(PictureSet::ALL);
-    for (int i = 0; i < counts.warmUp; ++i) {
-        Breakdown ignored;
-        TimedStepsOnce(window, none, board24, ignored);
-    }
-    for (int i = 0; i < counts.breakdownPaints; ++i) {
-        TimedStepsOnce(window, none, board24, steps);
-    }
-    char perPiece[64];
-    std::snprintf(perPiece, sizeof(perPiece), " (%.1f µs each)", steps.pieces.Median() / 32);
-    double sum = steps.surface.Median() + steps.fills.Median() + steps.board.Median() +
-                 steps.pieces.Median() + steps.copy.Median() + steps.release.Median();
-    bench::PrintLine("Paint breakdown (medians of " + std::to_string(steps.pieces.Count()) +
-                     "): " + Part("surface", steps.surface) + ", " +
-                     Part("fills", steps.fills) + ", " + Part("board DrawImage", steps.board) +
-                     " (" + Part("from a 24-bit BMP", steps.board24) + ", not in the sum), " +
-                     Part("32 piece DrawImage", steps.pieces) + perPiece + ", " +
-                     Part("BitBlt copy", steps.copy) + ", " + Part("release", steps.release) +
-                     "; sum " + std::to_string(static_cast<int>(sum)) + " µs");
-}
-
-struct Press {
-    int x;
-    int y;
-};
-
-// A fixed sequence over the whole client area and a little beyond it, so
-// that presses on blocks, on the border and outside the grid all occur.
-std::vector<Press> PressSequence(int count) {
-    std::mt19937 random(20261222);
-    std::uniform_int_distribution<int> xs(0, 559);
-    std::uniform_int_distribution<int> ys(0, 679);
-    std::vector<Press> presses;
-    for (int i = 0; i < count; ++i) {
-        int x = xs(random);
-        presses.push_back({x, ys(random)});
-    }
-    return presses;
-}
-
-double TimedPresses(const std::vector<Press>& presses) {
-    double start = Now();
-    for (const Press& press : presses) {
-        g_game.OnLButtonDown(press.x, press.y);
-    }
-    return Now() - start;
-}
-
-// How many presses of the sequence ask for a repaint: those on a block.
-size_t RepaintRequests(const std::vector<Press>& presses) {
-    size_t count = 0;
-    const int left = BOARD_X + BOARD_BORDER;
-    const int top = BOARD_Y + BOARD_BORDER;
-    const int extent = GRID_SIZE * BLOCK_SIZE;
-    for (const Press& press : presses) {
-        bool inGrid = press.x >= left && press.x < left + extent && press.y >= top &&
-                      press.y < top + extent;
-        count += inGrid ? 1 : 0;
-    }
-    return count;
-}
-
-// The repaint requests alone, as many as the sequence makes, on the same window.
-double TimedRepaintRequests(HWND target, size_t count) {
-    double start = Now();
-    for (size_t i = 0; i < count; ++i) {
-        InvalidateRect(target, nullptr, TRUE);
-    }
-    return Now() - start;
-}
-
-void MeasurePresses(const Counts& counts) {
-    qdriver::OffScreenWindow target;
-    HWND mainWindow = g_hMainWnd;
-    g_hMainWnd = target.Handle();
-    std::vector<Press> presses = PressSequence(counts.pressesPerRun);
-    size_t requests = RepaintRequests(presses);
-    TimedPresses(presses);
-    bool repainted = target.TakeRepaintRequest();
-    Samples nsPerPress, nsPerRequest;
-    for (int run = 0; run < counts.pressRuns; ++run) {
-        nsPerPress.Add(TimedPresses(presses) * 1e9 / presses.size());
-        nsPerRequest.Add(TimedRepaintRequests(target.Handle(), requests) * 1e9 / requests);
-    }
-    g_hMainWnd = mainWindow;
-    if (!repainted) {
-        bench::PrintFailure("Press handling: the presses asked for no repaint");
-        return;
-    }
-    double share = nsPerRequest.Median() * requests / presses.size() / nsPerPress.Median();
-    bench::PrintLine("Press handling: Game::OnLButtonDown " +
-                     bench::Summary(nsPerPress, "ns", "runs", 0) + " per press, " +
-                     std::to_string(presses.size()) + " random presses a run, " +
-                     std::to_string(requests) + " of them on a block; InvalidateRect alone " +
-                     std::to_string(static_cast<int>(nsPerRequest.Median())) +
-                     " ns per repaint request, " + std::to_string(static_cast<int>(share * 100)) +
-                     "% of the press time");
-}
-
 // The program's 13 pictures in the working directory. Without the board the
 // program opens a message box, which would wait for a person.
 bool PicturesPresent() {
@@ -461,46 +268,48 @@ bool PicturesPresent() {
     return true;
 }
 
-// The folders of other pictures, made at bench time.
-struct Folders {
-    bench::ScratchFolder large;
-    bench::ScratchFolder huge;
-    bench::ScratchFolder board24;
-};
+// The shipped set, one with the pieces of each large set and one with the
+// 24-bit board, each loaded by Game::Init as the program would load it.
+using GatheredSets = std::vector<std::unique_ptr<bench::GatheredSet>>;
 
-bool MakeFolders(Folders& folders, const Counts& counts) {
-    return bench::MakeLargePieceFolder(folders.large, LARGE_PIECE_SIZE) &&
-           bench::MakeLargePieceFolder(folders.huge, counts.hugePieceSize) &&
-           bench::MakeBoard24Folder(folders.board24);
+bool LoadPaintSets(const Counts& counts, const GatheredSets& large,
+                   const support::ScratchFolder& board24Folder, std::vector<PaintSet>& sets) {
+    // The board's format changes the paint by a few per cent: it paints in
+    // every round, to be told from the noise.
+    const double always = 1e9;
+    sets.push_back({"shipped", std::make_unique<PictureSet>(PictureSet::NONE), 1, always, {}});
+    bool loaded = true;
+    for (const std::unique_ptr<bench::GatheredSet>& set : large) {
+        auto pictures = std::make_unique<PictureSet>(PictureSet::PIECES);
+        loaded = pictures->Load(set->folder.Path()) && loaded;
+        sets.push_back({set->pieces.name, std::move(pictures), counts.largeEvery,
+                        counts.largeBudget, {}});
+    }
+    auto board24 = std::make_unique<PictureSet>(PictureSet::BOARD);
+    loaded = board24->Load(board24Folder.Path()) && loaded;
+    sets.push_back({"24-bit board", std::move(board24), 1, always, {}});
+    return loaded;
 }
 
-std::string Square(int size) {
-    return std::to_string(size) + "x" + std::to_string(size);
-}
-
-// Every figure that needs the real main window, with the other sets loaded
-// by Game::Init as the program would load them.
-int MeasureWithWindow(HWND window, const Counts& counts, const Folders& folders) {
-    PictureSet own(PictureSet::NONE), large(PictureSet::PIECES), huge(PictureSet::PIECES),
-        board24(PictureSet::BOARD), decoded(PictureSet::ALL);
-    if (!large.Load(folders.large.Path()) || !huge.Load(folders.huge.Path()) ||
-        !board24.Load(folders.board24.Path()) || !decoded.LoadDecoded()) {
-        bench::PrintFailure("Paint: a picture of the other sets did not load");
+int MeasureWithWindow(const Counts& counts, const GatheredSets& large,
+                      const support::ScratchFolder& board24) {
+    HWND window = bench::ShowMainWindow();
+    if (window == nullptr) {
+        bench::PrintFailure("the main window could not be created");
         return 1;
     }
-    // The board's format and the shipped set's preparation change the paint
-    // by a few per cent: they paint in every round, to be told from the noise.
-    const double always = 1e9;
-    std::vector<PaintSet> sets = {
-        {"shipped", &own, 1, always, {}},
-        {Square(LARGE_PIECE_SIZE), &large, counts.largeEvery, counts.largeBudget, {}},
-        {Square(counts.hugePieceSize), &huge, counts.largeEvery, counts.largeBudget, {}},
-        {"24-bit board", &board24, 1, always, {}},
-        {"as decoded", &decoded, 1, always, {}},
-    };
-    MeasurePaint(window, counts, sets);
-    MeasureBreakdown(window, counts, board24);
-    return 0;
+    int result = 0;
+    {
+        std::vector<PaintSet> sets;
+        if (LoadPaintSets(counts, large, board24, sets)) {
+            MeasurePaint(window, counts, sets);
+        } else {
+            bench::PrintFailure("Paint: a picture of the other sets did not load");
+            result = 1;
+        }
+    }  // the other sets' pictures go while GDI+ and the window still live
+    bench::StopMainWindow(window);
+    return result;
 }
 
 int RunAll(const Counts& counts) {
@@ -508,22 +317,20 @@ int RunAll(const Counts& counts) {
         bench::PrintFailure("the 13 pictures are not all in the working directory");
         return 1;
     }
-    bench::MeasureStartupSteps();
-    Folders folders;
-    if (!MakeFolders(folders, counts)) {
-        bench::PrintFailure("the large piece pictures or the 24-bit board could not be made");
+    GatheredSets sets;
+    support::ScratchFolder board24;
+    if (!bench::GatherPieceSets(counts.quick, sets) || !bench::GatherBoard24(board24)) {
+        bench::PrintFailure("the generator's pictures are not all in the build folder");
         return 1;
     }
-    bench::MeasureLoads(folders.large.Path(), Square(LARGE_PIECE_SIZE), counts.loadRounds);
-    HWND window = bench::StartMainWindow();
-    if (window == nullptr) {
-        bench::PrintFailure("the main window could not be created");
-        return 1;
+    // Game::Init with 4096-px pieces takes seconds: the loads are measured
+    // with the shipped and the 600-px pieces.
+    for (size_t i = 0; i < 2; ++i) {
+        bench::MeasureLoads(sets[i]->pieces.name, sets[i]->folder.Path(),
+                            sets[i]->pieces.startUpGoal, counts.loadRounds);
     }
-    int result = MeasureWithWindow(window, counts, folders);
-    MeasurePresses(counts);
-    bench::StopMainWindow(window);
-    return result;
+    sets.erase(sets.begin());  // the shipped set is the main window's own
+    return MeasureWithWindow(counts, sets, board24);
 }
 
 }  // namespace

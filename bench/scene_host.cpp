@@ -1,8 +1,7 @@
 #include "bench/scene_host.h"
 
 #include "app/shell.h"
-#include "resources/resource.h"
-#include "tools/support/pictures.h"
+#include "tools/support/main_window.h"
 
 namespace bench {
 
@@ -21,19 +20,14 @@ LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 
 }  // namespace
 
-HWND StartMainWindow() {
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    LoadStringW(instance, RES_TITLE, g_titleText, TEXT_MAX);
-    LoadStringW(instance, RES_MAIN, g_className, TEXT_MAX);
-    RegisterMainWindowClass(instance);
-    support::StartGraphics();
-    // Not activated: the benchmark must not take the focus from anyone.
-    if (!CreateMainWindow(instance, SW_SHOWNOACTIVATE)) {
+HWND ShowMainWindow() {
+    HWND window = support::StartMainWindow(SW_SHOWNOACTIVATE);
+    if (window == nullptr) {
         return nullptr;
     }
-    SetWindowLongPtrW(g_hMainWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountingProc));
+    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountingProc));
     PumpMessages();
-    return g_hMainWnd;
+    return window;
 }
 
 void StopMainWindow(HWND window) {
@@ -71,14 +65,18 @@ std::vector<Piece*> AllPieces() {
     return pieces;
 }
 
-bool InitGameIn(Game& game, const std::wstring& folder) {
-    wchar_t previous[MAX_PATH];
-    GetCurrentDirectoryW(MAX_PATH, previous);
-    if (!SetCurrentDirectoryW(folder.c_str())) {
-        return false;
+InFolder::InFolder(const std::wstring& folder) : previous_() {
+    GetCurrentDirectoryW(MAX_PATH, previous_);
+    entered_ = SetCurrentDirectoryW(folder.c_str()) != FALSE;
+}
+
+InFolder::~InFolder() {
+    if (entered_) {
+        SetCurrentDirectoryW(previous_);
     }
-    game.Init();
-    SetCurrentDirectoryW(previous);
+}
+
+bool AllLoaded(const Game& game) {
     bool loaded = graphics::IsLoaded(game.board.pImage);
     for (const Piece* pieces : {game.blackPieces, game.whitePieces}) {
         for (int i = 0; i < PIECES_PER_SIDE; ++i) {
@@ -86,6 +84,15 @@ bool InitGameIn(Game& game, const std::wstring& folder) {
         }
     }
     return loaded;
+}
+
+bool InitGameIn(Game& game, const std::wstring& folder) {
+    const InFolder here(folder);
+    if (!here.Entered()) {
+        return false;
+    }
+    game.Init();
+    return AllLoaded(game);
 }
 
 }  // namespace bench

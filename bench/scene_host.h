@@ -8,9 +8,10 @@
 
 namespace bench {
 
-// Starts GDI+, registers the class and creates and shows the main window as
-// the program's entry does. Null when the window could not be created.
-HWND StartMainWindow();
+// Starts the main window as the program's entry does, without taking the
+// focus from anyone, and counts the paints its procedure answers. Null when
+// the window could not be created.
+HWND ShowMainWindow();
 
 // Destroys the main window and takes its messages, the quit message included.
 void StopMainWindow(HWND window);
@@ -27,10 +28,28 @@ long PaintCount();
 // The 32 pieces of g_game, black ones first, as Game::Draw draws them.
 std::vector<Piece*> AllPieces();
 
-// Runs game.Init() with the folder as the working directory, so the game
-// loads the folder's 13 pictures as the program loads its own, and goes back.
-// True when the board and all 32 pieces loaded. The folder must hold the
-// board: without it Init would open its message box and wait for a person.
+// The working directory is `folder` while this lives, so that a game loads
+// the folder's pictures as the program loads its own; then it is put back.
+class InFolder {
+public:
+    explicit InFolder(const std::wstring& folder);
+    ~InFolder();
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+    bool Entered() const { return entered_; }
+
+private:
+    wchar_t previous_[MAX_PATH];
+    bool entered_;
+};
+
+// True when the board and all 32 pieces of the game loaded.
+bool AllLoaded(const Game& game);
+
+// Runs game.Init() in the folder; true when every picture loaded. The folder
+// must hold the board: without it Init would open its message box and wait
+// for a person.
 bool InitGameIn(Game& game, const std::wstring& folder);
 
 }  // namespace bench

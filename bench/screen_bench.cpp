@@ -1,43 +1,47 @@
-// The figures measured from outside: the built quendril.exe, once with its
-// shipped pictures and once each with large piece pictures, and the minimal
-// program are started in turn as separate processes on one virtual desktop,
-// and the benchmark watches the screen. Start-up runs from process creation
-// until the first paint shows; memory is read right after; then real clicks
-// go in through SendInput and each one is timed until its pixels change.
+// The figures measured from outside: the built quendril.exe with each piece
+// set, the minimal program making the same picture loads in the same folder
+// (start-up's yardstick), and the minimal program alone are started in turn
+// as separate processes on one virtual desktop, and the benchmark watches the
+// screen. Start-up runs from process creation until the first paint shows;
+// memory is read right after; then real clicks go in through SendInput and
+// each one is timed until its pixels change.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
-#include "bench/large_pictures.h"
-#include "bench/screen_watch.h"
+#include "bench/picture_sets.h"
 #include "bench/timing.h"
 #include "tools/driver/driver.h"
+#include "tools/support/screen.h"
 
 namespace {
 
 using bench::Now;
-using bench::Rgb;
 using bench::Samples;
 
 struct Counts {
+    bool quick;
     int rounds;          // starts of each program, after one warm-up start each
     int pressesPerRound;
-    int hugePieceSize;
 };
 
-const Counts FULL = {10, 6, 4096};
-// For the smoke test: every line printed within a few seconds, so the huge
-// pieces are smaller.
-const Counts QUICK = {1, 2, 1024};
+const Counts FULL = {false, 10, 6};
+const Counts QUICK = {true, 1, 2};
 
-constexpr int LARGE_PIECE_SIZE = 600;
+// Goals, reported and never failed on.
+constexpr double PRESS_GOAL = 1.50;                  // against the minimal program
+constexpr double PRESS_FRAME_GOAL_MS = 1000.0 / 60;  // within one 60 Hz frame
+constexpr double LARGE_PIECES_PRESS_GOAL = 1.10;     // against the shipped set
+constexpr double MEMORY_GOAL_MB = 8.0;               // beyond the minimal program
+constexpr double LARGE_PIECES_MEMORY_GOAL_MB = 2.0;  // beyond the shipped set
 
-// Goals against the shipped set, reported and never failed on.
-constexpr double LARGE_PIECES_PRESS_GOAL = 1.10;
-constexpr double LARGE_PIECES_MEMORY_GOAL_MB = 2.0;
-
-// Generous: a program that decodes 32 pictures of 4096 x 4096 pixels and
-// scales them on every paint needs seconds for each.
+// Generous: a program that decodes 32 pictures of 4096 x 4096 pixels needs
+// seconds for them, and one that scaled them on every paint would need
+// seconds for each press.
 constexpr DWORD START_TIMEOUT_MS = 60000;
 constexpr DWORD PRESS_TIMEOUT_MS = 10000;
 constexpr DWORD EXIT_TIMEOUT_MS = 5000;
@@ -59,6 +63,7 @@ struct Subject {
     std::wstring folder;
     std::wstring title;
     Probe probes[3];
+    int presses;  // in each round
 };
 
 // Block (6, 4), a white pawn: each press selects or clears it, so each one
@@ -74,12 +79,11 @@ struct Round {
     double startupMs = 0;
     double workingSetMb = 0;
     double privateMb = 0;
-    double committedMb = 0;
     std::vector<double> pressMs;
 };
 
 struct Results {
-    Samples startupMs, workingSetMb, privateMb, committedMb, pressMs;
+    Samples startupMs, workingSetMb, privateMb, pressMs;
 };
 
 std::wstring Folder(const std::wstring& path) {
@@ -93,16 +97,26 @@ std::wstring OwnFolder() {
     return Folder(std::wstring(buffer, length));
 }
 
-// Started in `folder`, so it loads the 13 pictures found there.
-Subject Quendril(const std::string& name, const std::wstring& exe, const std::wstring& folder) {
-    return {name, exe, folder, L"Quendril",
-            {{5, 5, Rgb(232, 227, 244)}, {25, 15, Rgb(30, 153, 67)}, {65, 40, Rgb(255, 0, 0)}}};
+constexpr std::uint32_t Rgb(int r, int g, int b) {
+    return (static_cast<std::uint32_t>(r) << 16) | (static_cast<std::uint32_t>(g) << 8) |
+           static_cast<std::uint32_t>(b);
 }
 
-Subject Minimal(const std::wstring& exe) {
+// Started in `folder`, so it loads the 13 pictures found there.
+Subject Quendril(const std::string& name, const std::wstring& exe, const std::wstring& folder,
+                 int presses) {
+    return {name, exe, folder, L"Quendril",
+            {{5, 5, Rgb(232, 227, 244)}, {25, 15, Rgb(30, 153, 67)}, {65, 40, Rgb(255, 0, 0)}},
+            presses};
+}
+
+// The minimal program (its yardstick build too) fills its client area with
+// this colour first.
+Subject Minimal(const std::string& name, const std::wstring& exe, const std::wstring& folder,
+                int presses) {
     const std::uint32_t fill = Rgb(40, 90, 200);
-    return {"minimal", exe, Folder(exe), L"Quendril minimal",
-            {{5, 5, fill}, {25, 15, fill}, {65, 40, fill}}};
+    return {name, exe, folder, L"Quendril minimal", {{5, 5, fill}, {25, 15, fill}, {65, 40, fill}},
+            presses};
 }
 
 RECT OnScreen(HWND window, const RECT& client) {
@@ -133,7 +147,7 @@ HWND WaitForWindow(const qdriver::Process& process, const std::wstring& title, d
     return nullptr;
 }
 
-bool ProbesMatch(const bench::ScreenWatch& watch, const Subject& subject) {
+bool ProbesMatch(const support::ScreenArea& watch, const Subject& subject) {
     for (const Probe& probe : subject.probes) {
         if (watch.At(probe.x - PROBE_WATCH.left, probe.y - PROBE_WATCH.top) != probe.colour) {
             return false;
@@ -143,9 +157,9 @@ bool ProbesMatch(const bench::ScreenWatch& watch, const Subject& subject) {
 }
 
 bool WaitForFirstPaint(HWND window, const Subject& subject, double deadline) {
-    bench::ScreenWatch watch(OnScreen(window, PROBE_WATCH));
+    support::ScreenArea watch(OnScreen(window, PROBE_WATCH));
     while (Now() < deadline) {
-        watch.Grab();
+        watch.Read();
         if (ProbesMatch(watch, subject)) {
             return true;
         }
@@ -156,17 +170,17 @@ bool WaitForFirstPaint(HWND window, const Subject& subject, double deadline) {
 // Milliseconds from the click until the watched square differs on the
 // screen, or a negative value when it never did.
 double TimedPress(HWND window) {
-    bench::ScreenWatch watch(OnScreen(window, PRESS_WATCH));
+    support::ScreenArea watch(OnScreen(window, PRESS_WATCH));
     POINT target = qdriver::ClientToScreenPoint(window, PRESS_POINT.x, PRESS_POINT.y);
     qdriver::MoveTo(target);
     Sleep(QUIET_BEFORE_PRESS_MS);
-    watch.Grab();
+    watch.Read();
     std::vector<std::uint32_t> before = watch.Pixels();
     double start = Now();
     qdriver::Click(target);
     double deadline = start + PRESS_TIMEOUT_MS / 1000.0;
     while (Now() < deadline) {
-        watch.Grab();
+        watch.Read();
         if (!watch.SameAs(before)) {
             return (Now() - start) * 1000;
         }
@@ -190,27 +204,10 @@ bool MeasureStart(const qdriver::Process& process, const Subject& subject, doubl
     return true;
 }
 
-// Committed private memory, summed over the process's address space: a
-// second opinion beside GetProcessMemoryInfo, whose PrivateUsage Wine 8
-// leaves at 0 for another process (the driver then reads PagefileUsage).
-SIZE_T CommittedPrivateBytes(HANDLE process) {
-    SIZE_T total = 0;
-    MEMORY_BASIC_INFORMATION region;
-    const char* address = nullptr;
-    while (VirtualQueryEx(process, address, &region, sizeof(region)) == sizeof(region)) {
-        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) {
-            total += region.RegionSize;
-        }
-        address = static_cast<const char*>(region.BaseAddress) + region.RegionSize;
-    }
-    return total;
-}
-
 void MeasureMemory(const qdriver::Process& process, HWND window, Round& round) {
     qdriver::Sync(window, 2000);
     round.workingSetMb = process.WorkingSet() / 1048576.0;
     round.privateMb = process.PrivateBytes() / 1048576.0;
-    round.committedMb = CommittedPrivateBytes(process.Handle()) / 1048576.0;
 }
 
 bool MeasurePresses(HWND window, int presses, Round& round) {
@@ -259,7 +256,6 @@ void Add(Results& results, const Round& round) {
     results.startupMs.Add(round.startupMs);
     results.workingSetMb.Add(round.workingSetMb);
     results.privateMb.Add(round.privateMb);
-    results.committedMb.Add(round.committedMb);
     for (double ms : round.pressMs) {
         results.pressMs.Add(ms);
     }
@@ -272,33 +268,6 @@ bool Check(const Subject& subject, const Round& round) {
     return round.ok;
 }
 
-std::string Mb(double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof(buffer), "%.1f MB", value);
-    return buffer;
-}
-
-void Report(const Results& q, const Results& m) {
-    bench::PrintLine("Press to screen: quendril " + bench::Summary(q.pressMs, "ms", "presses", 2) +
-                     "; minimal " + bench::Summary(m.pressMs, "ms", "presses", 2) +
-                     "; quendril/minimal " + bench::Ratio(q.pressMs.Median(), m.pressMs.Median()));
-    bench::PrintLine("Start-up: quendril " + bench::Summary(q.startupMs, "ms", "starts", 1) +
-                     "; minimal " + bench::Summary(m.startupMs, "ms", "starts", 1) +
-                     "; quendril/minimal " +
-                     bench::Ratio(q.startupMs.Median(), m.startupMs.Median()));
-    bench::PrintLine("Memory after start-up: quendril working set " +
-                     bench::Summary(q.workingSetMb, "MB", "starts", 1) + ", private " +
-                     bench::Summary(q.privateMb, "MB", "starts", 1) + ", committed private " +
-                     bench::Summary(q.committedMb, "MB", "starts", 1) +
-                     "; minimal working set " + bench::Summary(m.workingSetMb, "MB", "starts", 1) +
-                     ", private " + bench::Summary(m.privateMb, "MB", "starts", 1) +
-                     ", committed private " + bench::Summary(m.committedMb, "MB", "starts", 1) +
-                     "; quendril - minimal: working set " +
-                     Mb(q.workingSetMb.Median() - m.workingSetMb.Median()) + ", private " +
-                     Mb(q.privateMb.Median() - m.privateMb.Median()) + ", committed private " +
-                     Mb(q.committedMb.Median() - m.committedMb.Median()));
-}
-
 std::string MbChange(double value) {
     char buffer[32];
     std::snprintf(buffer, sizeof(buffer), "%+.1f MB", value);
@@ -307,106 +276,159 @@ std::string MbChange(double value) {
 
 std::string Ms(double value) {
     char buffer[32];
-    std::snprintf(buffer, sizeof(buffer), "%+.1f ms", value);
+    std::snprintf(buffer, sizeof(buffer), "%.1f ms", value);
     return buffer;
 }
 
-std::string PressAgainst(const Subject& subject, const Results& large, const Results& shipped) {
-    return subject.name + " " + bench::Summary(large.pressMs, "ms", "presses", 2) +
-           ", vs the shipped set " + bench::Ratio(large.pressMs.Median(), shipped.pressMs.Median()) +
-           ", " +
-           bench::RatioGoal(large.pressMs.Median(), shipped.pressMs.Median(),
-                            LARGE_PIECES_PRESS_GOAL);
+std::string MemoryGoal(double workingSet, double privateBytes, double goal) {
+    bool met = workingSet <= goal && privateBytes <= goal;
+    char text[64];
+    std::snprintf(text, sizeof(text), "goal at most %+.1f MB each: %s", goal,
+                  met ? "met" : "not met");
+    return text;
 }
 
-std::string StartAgainst(const Subject& subject, const Results& large, const Results& shipped) {
-    return subject.name + " " + bench::Summary(large.startupMs, "ms", "starts", 1) +
-           ", vs the shipped set " + Ms(large.startupMs.Median() - shipped.startupMs.Median()) +
-           ", " + bench::Ratio(large.startupMs.Median(), shipped.startupMs.Median());
+std::string Memory(const std::string& name, const Results& r) {
+    return name + " working set " + bench::Summary(r.workingSetMb, "MB", "starts", 1) +
+           ", private " + bench::Summary(r.privateMb, "MB", "starts", 1);
 }
 
-std::string MemoryAgainst(const Subject& subject, const Results& large, const Results& shipped) {
-    double workingSet = large.workingSetMb.Median() - shipped.workingSetMb.Median();
-    double privateBytes = large.privateMb.Median() - shipped.privateMb.Median();
-    bool met = workingSet <= LARGE_PIECES_MEMORY_GOAL_MB &&
-               privateBytes <= LARGE_PIECES_MEMORY_GOAL_MB;
-    char goal[64];
-    std::snprintf(goal, sizeof(goal), "goal at most %+.1f MB each: %s",
-                  LARGE_PIECES_MEMORY_GOAL_MB, met ? "met" : "not met");
-    return subject.name + " working set " + bench::Summary(large.workingSetMb, "MB", "starts", 1) +
-           ", private " + bench::Summary(large.privateMb, "MB", "starts", 1) +
-           "; vs the shipped set: working set " + MbChange(workingSet) + ", private " +
-           MbChange(privateBytes) + ", " + goal;
+// Memory beyond `base`, against a goal.
+std::string MemoryBeyond(const Results& r, const Results& base, double goal) {
+    double workingSet = r.workingSetMb.Median() - base.workingSetMb.Median();
+    double privateBytes = r.privateMb.Median() - base.privateMb.Median();
+    return "working set " + MbChange(workingSet) + ", private " + MbChange(privateBytes) + ", " +
+           MemoryGoal(workingSet, privateBytes, goal);
 }
 
-// The same program with large piece pictures, against its shipped set.
-void ReportLarge(const Subject& large, const Results& l, const Subject& huge, const Results& h,
-                 const Results& shipped) {
-    bench::PrintLine("Press to screen with large piece pictures: " +
-                     PressAgainst(large, l, shipped) + "; " + PressAgainst(huge, h, shipped));
-    bench::PrintLine("Start-up with large piece pictures: " + StartAgainst(large, l, shipped) +
-                     "; " + StartAgainst(huge, h, shipped));
-    bench::PrintLine("Memory after start-up with large piece pictures: " +
-                     MemoryAgainst(large, l, shipped) + "; " + MemoryAgainst(huge, h, shipped));
+// What Run measured, by subject.
+struct Measured {
+    std::vector<bench::PieceSet> sets;
+    std::vector<Results> quendril;   // by set
+    std::vector<Results> yardstick;  // by set: the minimal program with the same loads
+    Results minimal;
+};
+
+void ReportPresses(const Measured& m) {
+    const Results& shipped = m.quendril.front();
+    double median = shipped.pressMs.Median();
+    double minimal = m.minimal.pressMs.Median();
+    bench::PrintLine("Press to screen: quendril " +
+                     bench::Summary(shipped.pressMs, "ms", "presses", 2) + "; minimal " +
+                     bench::Summary(m.minimal.pressMs, "ms", "presses", 2) + "; quendril/minimal " +
+                     bench::Ratio(median, minimal) + ", " +
+                     bench::RatioGoal(median, minimal, PRESS_GOAL) +
+                     "; quendril within one 60 Hz frame, " +
+                     bench::ValueGoal(median, PRESS_FRAME_GOAL_MS, "ms", 1));
+    std::string large;
+    for (size_t i = 1; i < m.sets.size(); ++i) {
+        const Results& r = m.quendril[i];
+        large += (i > 1 ? "; " : "") + m.sets[i].name + " " +
+                 bench::Summary(r.pressMs, "ms", "presses", 2) + ", vs the shipped set " +
+                 bench::Ratio(r.pressMs.Median(), median) + ", " +
+                 bench::RatioGoal(r.pressMs.Median(), median, LARGE_PIECES_PRESS_GOAL);
+    }
+    bench::PrintLine("Press to screen with large piece pictures: " + large);
 }
 
-// The subjects, in the order Run lists them.
-enum SubjectIndex : size_t { SHIPPED, LARGE, HUGE_PIECES, MINIMAL };
+void ReportStartUps(const Measured& m) {
+    for (size_t i = 0; i < m.sets.size(); ++i) {
+        const Samples& quendril = m.quendril[i].startupMs;
+        const Samples& yardstick = m.yardstick[i].startupMs;
+        const bool shipped = i == 0;
+        bench::PrintLine(
+            "Start-up with the " + m.sets[i].name + " pieces: quendril " +
+            bench::Summary(quendril, "ms", "starts", 1) +
+            "; the minimal program making the same 33 picture loads " +
+            bench::Summary(yardstick, "ms", "starts", 1) + "; quendril/that " +
+            bench::Ratio(quendril.Median(), yardstick.Median()) + ", " +
+            bench::RatioGoal(quendril.Median(), yardstick.Median(), m.sets[i].startUpGoal) +
+            "; the minimal program alone " +
+            (shipped ? bench::Summary(m.minimal.startupMs, "ms", "starts", 1)
+                     : "median " + Ms(m.minimal.startupMs.Median())) +
+            ", quendril/it " + bench::Ratio(quendril.Median(), m.minimal.startupMs.Median()));
+    }
+}
+
+void ReportMemory(const Measured& m) {
+    const Results& shipped = m.quendril.front();
+    bench::PrintLine("Memory after start-up: " + Memory("quendril", shipped) + "; " +
+                     Memory("minimal", m.minimal) + "; quendril - minimal: " +
+                     MemoryBeyond(shipped, m.minimal, MEMORY_GOAL_MB));
+    std::string large;
+    for (size_t i = 1; i < m.sets.size(); ++i) {
+        large += (i > 1 ? "; " : "") + Memory(m.sets[i].name, m.quendril[i]) +
+                 "; vs the shipped set: " + MemoryBeyond(m.quendril[i], shipped,
+                                                         LARGE_PIECES_MEMORY_GOAL_MB);
+    }
+    bench::PrintLine("Memory after start-up with large piece pictures: " + large);
+}
 
 // One warm-up start of each, then the programs take turns, so a slow spell
 // of the machine falls on all of them alike; each round starts with the next
 // one, so none always follows the same.
-int RunAll(const Counts& counts, const std::vector<Subject>& subjects) {
+bool RunRounds(const Counts& counts, const std::vector<Subject>& subjects,
+               std::vector<Results>& results) {
     qdriver::Desktop desktop(L"QuendrilBench", 1024, 768);
     for (const Subject& subject : subjects) {
-        if (!Check(subject, RunRound(subject, desktop, 1))) {
-            return 1;
+        if (!Check(subject, RunRound(subject, desktop, std::min(subject.presses, 1)))) {
+            return false;
         }
     }
-    std::vector<Results> results(subjects.size());
+    results.assign(subjects.size(), Results());
     for (int i = 0; i < counts.rounds; ++i) {
         for (size_t turn = 0; turn < subjects.size(); ++turn) {
             size_t s = (i + turn) % subjects.size();
-            Round round = RunRound(subjects[s], desktop, counts.pressesPerRound);
+            Round round = RunRound(subjects[s], desktop, subjects[s].presses);
             if (!Check(subjects[s], round)) {
-                return 1;
+                return false;
             }
             Add(results[s], round);
         }
     }
-    Report(results[SHIPPED], results[MINIMAL]);
-    ReportLarge(subjects[LARGE], results[LARGE], subjects[HUGE_PIECES], results[HUGE_PIECES],
-                results[SHIPPED]);
-    return 0;
+    return true;
 }
 
-std::string Square(int size) {
-    return std::to_string(size) + "x" + std::to_string(size);
-}
-
-// The folders of large pieces are made here from the shipped pictures in the
-// working directory, and go when the run ends.
-int Run(const Counts& counts, const std::wstring& quendril, const std::wstring& minimal) {
-    bench::ScratchFolder large, huge;
-    if (!bench::MakeLargePieceFolder(large, LARGE_PIECE_SIZE) ||
-        !bench::MakeLargePieceFolder(huge, counts.hugePieceSize)) {
-        bench::PrintFailure("the large piece pictures could not be made");
+// Quendril and the yardstick start in each piece set's own scratch folder;
+// the folders go when the run ends.
+int Run(const Counts& counts, const std::wstring& quendril, const std::wstring& minimal,
+        const std::wstring& yardstick) {
+    std::vector<std::unique_ptr<bench::GatheredSet>> sets;
+    if (!bench::GatherPieceSets(counts.quick, sets)) {
+        bench::PrintFailure("the piece sets could not be gathered");
         return 1;
     }
-    std::vector<Subject> subjects = {
-        Quendril("quendril", quendril, Folder(quendril)),
-        Quendril(Square(LARGE_PIECE_SIZE), quendril, large.Path()),
-        Quendril(Square(counts.hugePieceSize), quendril, huge.Path()),
-        Minimal(minimal),
-    };
-    return RunAll(counts, subjects);
+    std::vector<Subject> subjects;
+    for (const std::unique_ptr<bench::GatheredSet>& set : sets) {
+        const std::string& name = set->pieces.name;
+        subjects.push_back(Quendril(name, quendril, set->folder.Path(), counts.pressesPerRound));
+        // The yardstick's presses are the minimal program's: they are not timed.
+        subjects.push_back(Minimal("minimal making the " + name + " loads", yardstick,
+                                   set->folder.Path(), 0));
+    }
+    subjects.push_back(Minimal("minimal", minimal, Folder(minimal), counts.pressesPerRound));
+    std::vector<Results> results;
+    if (!RunRounds(counts, subjects, results)) {
+        return 1;
+    }
+    Measured m;
+    for (size_t i = 0; i < sets.size(); ++i) {
+        m.sets.push_back(sets[i]->pieces);
+        m.quendril.push_back(results[2 * i]);
+        m.yardstick.push_back(results[2 * i + 1]);
+    }
+    m.minimal = results.back();
+    ReportPresses(m);
+    ReportStartUps(m);
+    ReportMemory(m);
+    return 0;
 }
 
 }  // namespace
 
-// Usage: quendril_bench_screen [--quick] [QUENDRIL_EXE [MINIMAL_EXE]]
-// Without paths it takes the build's: ..\app\quendril.exe and the minimal
-// program beside this one.
+// Usage: quendril_bench_screen [--quick] [QUENDRIL_EXE [MINIMAL_EXE [YARDSTICK_EXE]]]
+// Without paths it takes the build's: ..\app\quendril.exe, and the minimal
+// program and its build with the picture loads beside this one.
 int wmain(int argc, wchar_t** argv) {
     int next = 1;
     bool quick = argc > next && std::wcscmp(argv[next], L"--quick") == 0;
@@ -414,5 +436,7 @@ int wmain(int argc, wchar_t** argv) {
     std::wstring here = OwnFolder();
     std::wstring quendril = argc > next ? argv[next] : here + L"\\..\\app\\quendril.exe";
     std::wstring minimal = argc > next + 1 ? argv[next + 1] : here + L"\\quendril_minimal.exe";
-    return Run(quick ? QUICK : FULL, quendril, minimal);
+    std::wstring yardstick =
+        argc > next + 2 ? argv[next + 2] : here + L"\\quendril_minimal_loads.exe";
+    return Run(quick ? QUICK : FULL, quendril, minimal, yardstick);
 }

@@ -68,6 +68,11 @@ std::string RatioGoal(double numerator, double denominator, double goal) {
     return "goal at most " + Fixed(goal, 2) + "x: " + (met ? "met" : "not met");
 }
 
+std::string ValueGoal(double value, double goal, const char* unit, int decimals) {
+    return "goal at most " + Fixed(goal, decimals) + " " + unit + ": " +
+           (value <= goal ? "met" : "not met");
+}
+
 void PrintLine(const std::string& line) {
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);

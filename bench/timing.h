@@ -33,6 +33,9 @@ std::string Ratio(double numerator, double denominator);
 // "goal at most 1.10x: met" (or "not met"): a goal is reported, never failed on.
 std::string RatioGoal(double numerator, double denominator, double goal);
 
+// "goal at most 16.7 ms: met" (or "not met"), for a figure of its own unit.
+std::string ValueGoal(double value, double goal, const char* unit, int decimals);
+
 // Prints one figure's line at once, so a crash later loses nothing.
 void PrintLine(const std::string& line);
 

@@ -24,32 +24,51 @@ function(quendril_copy_pictures target dir)
   add_custom_target(${target} DEPENDS ${outputs})
 endfunction()
 
-# quendril_draw_figures(TARGET SIZE DIR DEFINITION): the generator draws the
-# twelve figures at SIZE x SIZE pixels into DIR before TARGET builds, again
-# whenever it changes, and TARGET gets DEFINITION as DIR's Windows path (a
-# wide string; under Wine the Unix root is drive Z:).
-function(quendril_draw_figures target size dir definition)
-  find_program(QUENDRIL_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
-  if(NOT QUENDRIL_PYTHON)
-    message(FATAL_ERROR "/usr/bin/python3 not found, which draws ${target}'s pictures: apt-get install python3-pil")
+# The generator runs on the build machine, with Debian's Python and Pillow.
+find_program(QUENDRIL_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+
+# quendril_generate(NAME WHAT OUTPUTS ARGS...): the target NAME runs the
+# generator with ARGS, making OUTPUTS, and again whenever the generator
+# changes. Made once, however many targets use what it draws.
+function(quendril_generate name what outputs)
+  if(TARGET ${name})
+    return()
   endif()
+  if(NOT QUENDRIL_PYTHON)
+    message(FATAL_ERROR "/usr/bin/python3 not found, which draws ${what}: apt-get install python3-pil")
+  endif()
+  add_custom_command(OUTPUT ${outputs}
+    COMMAND ${QUENDRIL_PYTHON} "${PROJECT_SOURCE_DIR}/tools/make_pictures.py" ${ARGN}
+    DEPENDS "${PROJECT_SOURCE_DIR}/tools/make_pictures.py"
+    COMMENT "Drawing ${what}"
+    VERBATIM)
+  add_custom_target(${name} DEPENDS ${outputs})
+endfunction()
+
+# quendril_draw_figures(TARGET SIZE DEFINITION): the generator draws the
+# twelve figures at SIZE x SIZE pixels into the build folder's figures-SIZE
+# before TARGET builds, and TARGET gets DEFINITION as that folder's Windows
+# path.
+function(quendril_draw_figures target size definition)
+  set(dir "${CMAKE_BINARY_DIR}/figures-${size}")
   set(outputs)
   foreach(name IN LISTS QUENDRIL_PICTURE_NAMES)
     if(name MATCHES "\\.png$")
       list(APPEND outputs "${dir}/${name}")
     endif()
   endforeach()
-  add_custom_command(OUTPUT ${outputs}
-    COMMAND ${QUENDRIL_PYTHON} "${PROJECT_SOURCE_DIR}/tools/make_pictures.py" --figures ${size} "${dir}"
-    DEPENDS "${PROJECT_SOURCE_DIR}/tools/make_pictures.py"
-    COMMENT "Drawing the figures at ${size} px"
-    VERBATIM)
-  add_custom_target(${target}_figures DEPENDS ${outputs})
-  add_dependencies(${target} ${target}_figures)
-  set(native "${dir}")
-  if(native MATCHES "^/")
-    set(native "Z:${native}")
-  endif()
-  string(REPLACE "/" "\\\\" native "${native}")
-  target_compile_definitions(${target} PRIVATE "${definition}=L\"${native}\"")
+  quendril_generate(quendril_figures_${size} "the figures at ${size} px" "${outputs}"
+    --figures ${size} "${dir}")
+  add_dependencies(${target} quendril_figures_${size})
+  quendril_define_windows_path(${target} ${definition} "${dir}")
+endfunction()
+
+# quendril_draw_board24(TARGET DEFINITION): the same for the board as a 24-bit
+# BMP, in the build folder's board-24bit.
+function(quendril_draw_board24 target definition)
+  set(dir "${CMAKE_BINARY_DIR}/board-24bit")
+  quendril_generate(quendril_board24 "the board as a 24-bit BMP" "${dir}/ChessBoard2.bmp"
+    --board24 "${dir}")
+  add_dependencies(${target} quendril_board24)
+  quendril_define_windows_path(${target} ${definition} "${dir}")
 endfunction()

@@ -13,6 +13,7 @@
 #include "tests/main_window_guard.h"
 #include "tests/support.h"
 #include "tests/surface.h"
+#include "tools/support/main_window.h"
 
 using testing_support::MainWindowGuard;
 using testing_support::MessageBoxWatcher;
@@ -67,16 +68,13 @@ protected:
         ResetProgramState();
     }
 
-    // What the entry does before its message loop (GDI+ is started once for
-    // the whole test program). A message box at start is answered, so that a
-    // missing board picture fails the case instead of waiting for a person.
+    // What the entry does before its message loop. A message box at start is
+    // answered, so that a missing board picture fails the case instead of
+    // waiting for a person.
     HWND Start() {
-        LoadStringW(Instance(), RES_TITLE, g_titleText, TEXT_MAX);
-        LoadStringW(Instance(), RES_MAIN, g_className, TEXT_MAX);
-        RegisterMainWindowClass(Instance());
-        registeredClass_ = g_className;
         MessageBoxWatcher watcher;
-        CreateMainWindow(Instance(), SW_SHOWNORMAL);
+        support::StartMainWindow(SW_SHOWNORMAL);
+        registeredClass_ = g_className;
         startBoxes_ = watcher.Seen();
         return g_hMainWnd;
     }

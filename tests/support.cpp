@@ -24,20 +24,6 @@ std::wstring CurrentDirectory() {
     return std::wstring(buffer, length);
 }
 
-std::wstring MakeScratchFolder() {
-    wchar_t base[MAX_PATH];
-    GetTempPathW(MAX_PATH, base);
-    static unsigned counter = 0;
-    for (;;) {
-        std::wstring path = std::wstring(base) + L"quendril-test-" +
-                            std::to_wstring(GetCurrentProcessId()) + L"-" +
-                            std::to_wstring(++counter);
-        if (CreateDirectoryW(path.c_str(), nullptr)) {
-            return path;
-        }
-    }
-}
-
 bool IsLeftOut(const std::wstring& name, const std::vector<std::wstring>& leftOut) {
     for (const std::wstring& other : leftOut) {
         if (other == name) {
@@ -89,23 +75,17 @@ void CALLBACK OnWatchTimer(HWND, UINT, UINT_PTR, DWORD) {
 }  // namespace
 
 PictureFolder::PictureFolder(const std::vector<std::wstring>& leftOut)
-    : previous_(CurrentDirectory()), path_(MakeScratchFolder()) {
+    : previous_(CurrentDirectory()) {
     for (const std::wstring& name : support::PictureNames()) {
         if (!IsLeftOut(name, leftOut)) {
-            std::wstring from = previous_ + L"\\" + name;
-            std::wstring to = path_ + L"\\" + name;
-            CopyFileW(from.c_str(), to.c_str(), FALSE);
+            folder_.CopyIn(previous_ + L"\\" + name);
         }
     }
-    SetCurrentDirectoryW(path_.c_str());
+    SetCurrentDirectoryW(folder_.Path().c_str());
 }
 
 PictureFolder::~PictureFolder() {
     SetCurrentDirectoryW(previous_.c_str());
-    for (const std::wstring& name : support::PictureNames()) {
-        DeleteFileW((path_ + L"\\" + name).c_str());
-    }
-    RemoveDirectoryW(path_.c_str());
 }
 
 MessageBoxWatcher::MessageBoxWatcher() : timer_(SetTimer(nullptr, 0, 20, OnWatchTimer)) {

@@ -7,12 +7,14 @@
 
 #include "graphics/graphics.h"
 #include "tools/support/pictures.h"
+#include "tools/support/scratch_folder.h"
 
 namespace testing_support {
 
-// A fresh folder below the temp directory, made current while the object lives,
-// holding copies of the pictures in the starting folder (support::PictureNames)
-// except those left out.
+// A fresh scratch folder below the temp directory, made current while the
+// object lives, holding copies of the pictures in the starting folder
+// (support::PictureNames) except those left out. It goes with whatever a
+// case wrote into it.
 class PictureFolder {
 public:
     explicit PictureFolder(const std::vector<std::wstring>& leftOut = {});
@@ -20,11 +22,11 @@ public:
     PictureFolder(const PictureFolder&) = delete;
     PictureFolder& operator=(const PictureFolder&) = delete;
 
-    const std::wstring& Path() const { return path_; }
+    const std::wstring& Path() const { return folder_.Path(); }
 
 private:
     std::wstring previous_;
-    std::wstring path_;
+    support::ScratchFolder folder_;  // after previous_: removed once that is current again
 };
 
 // A message box seen on this thread: its caption and its text.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/game.h"
+#include "tools/support/screen.h"
 
 namespace testing_support {
 
@@ -37,9 +38,11 @@ void Surface::DrawCompatibleWith(Game& game, HDC hdcLike) {
 }
 
 void Surface::CaptureScreen(int x, int y) {
-    const support::WindowDc screen(nullptr);
-    BitBlt(memory_.Get(), 0, 0, width_, height_, screen.Get(), x, y, SRCCOPY);
-    GdiFlush();
+    support::ScreenArea screen({x, y, x + width_, y + height_});
+    if (screen.Read()) {
+        const std::vector<uint32_t> pixels = screen.Pixels();
+        std::copy(pixels.begin(), pixels.end(), pixels_);
+    }
 }
 
 uint32_t Surface::At(int x, int y) const {

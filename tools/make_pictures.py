@@ -9,6 +9,9 @@ Usage: make_pictures.py [output-root]   (default: the repository root)
        make_pictures.py --figures SIZE FOLDER
                         only the twelve figures, drawn at SIZE x SIZE pixels
                         (the same shapes at any size), into FOLDER
+       make_pictures.py --board24 FOLDER
+                        only the board, as a 24-bit BMP (no alpha byte),
+                        into FOLDER
 """
 
 import argparse
@@ -21,6 +24,7 @@ from PIL import Image, ImageDraw
 
 SQUARE = 62                   # board square and figure size in pixels
 SS = 8                        # supersampling factor for smooth edges
+MAX_CANVAS = 8192             # edge of a figure's supersampled canvas, at most
 BOARD_SIZE = 537
 GRID_LEFT = 18                # grid origin; the frame is 18 px left/top, 23 px right/bottom
 
@@ -72,6 +76,14 @@ def mirror(half, cx=31.0):
 
 # ---------------------------------------------------------------- drawing
 
+def supersampling(size):
+    """SS for the shipped figures and for any up to 1024 px; a larger figure
+    gets as many samples as a MAX_CANVAS canvas holds (2x at 4096 px, whose
+    pixels are small enough for that to give smooth edges): 8x would need a
+    canvas of 4 GiB."""
+    return max(1, min(SS, MAX_CANVAS // size))
+
+
 class Figure:
     """A supersampled RGBA canvas in 62-unit coordinates, for a figure of
     `size` pixels (62 for the shipped ones).  Parts are painted
@@ -82,19 +94,19 @@ class Figure:
         self.size = size
         self.c = colours
         self.edge_w = edge_w
-        n = size * SS
+        n = size * supersampling(size)
         # Canvas pixels per unit: the figures are laid out in 62 units
         # whatever size they are drawn at.
         self.k = n / SQUARE
         self.im = Image.new("RGBA", (n, n), (0, 0, 0, 0))
         self.draw = ImageDraw.Draw(self.im)
-        # Horizontal gradient so figures look lit from the left.
+        # Horizontal gradient so figures look lit from the left: one row,
+        # stretched down wherever a part is filled.
         (l, r) = colours["fill"]
-        row = Image.new("RGBA", (n, 1))
+        self.shade = Image.new("RGBA", (n, 1))
         for x in range(n):
             t = min(1.0, max(0.0, (x / n - 0.25) / 0.6))
-            row.putpixel((x, 0), tuple(round(l[i] + (r[i] - l[i]) * t) for i in range(3)) + (255,))
-        self.shade = row.resize((n, n), Image.Resampling.NEAREST)
+            self.shade.putpixel((x, 0), tuple(round(l[i] + (r[i] - l[i]) * t) for i in range(3)) + (255,))
 
     def _s(self, pts):
         return [(x * self.k, y * self.k) for x, y in pts]
@@ -102,7 +114,15 @@ class Figure:
     def _fill(self, paint):
         mask = Image.new("L", self.im.size, 0)
         paint(ImageDraw.Draw(mask))
-        self.im.paste(self.shade, (0, 0), mask)
+        # Only the part's own box is pasted: through a zero mask a paste
+        # leaves every pixel as it was, so the result is the same, and a
+        # large figure is drawn in seconds rather than minutes.
+        box = mask.getbbox()
+        if box is None:
+            return
+        x0, y0, x1, y1 = box
+        shade = self.shade.crop((x0, 0, x1, 1)).resize((x1 - x0, y1 - y0), Image.Resampling.NEAREST)
+        self.im.paste(shade, (x0, y0), mask.crop(box))
 
     def _fat_line(self, draw, pts, width, colour, closed):
         w = width * self.k
@@ -395,6 +415,13 @@ def save_shipped(root):
         fh.write(make_icon(icon_picture()))
 
 
+def save_board24(folder):
+    """The shipped board's pixels as most painting programs save a picture
+    without transparency: 24 bits per pixel."""
+    os.makedirs(folder, exist_ok=True)
+    make_board().save(os.path.join(folder, "ChessBoard2.bmp"), "BMP")
+
+
 def main():
     parser = argparse.ArgumentParser(description="Draws Quendril's pictures.")
     parser.add_argument("root", nargs="?",
@@ -402,7 +429,12 @@ def main():
                         help="where assets/ and resources/ are written (default: the repository root)")
     parser.add_argument("--figures", nargs=2, metavar=("SIZE", "FOLDER"),
                         help="write only the twelve figures, drawn at SIZE x SIZE pixels, into FOLDER")
+    parser.add_argument("--board24", metavar="FOLDER",
+                        help="write only the board, as a 24-bit BMP, into FOLDER")
     args = parser.parse_args()
+    if args.board24 is not None:
+        save_board24(args.board24)
+        return
     if args.figures is None:
         save_shipped(args.root)
         return

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "tools/support/gdi.h"
 #include "tools/support/pictures.h"
+#include "tools/support/screen.h"
 
 namespace qdriver {
 
@@ -19,30 +19,6 @@ namespace {
 // Short enough that a wait ends within a frame of its condition, long enough
 // not to starve the program we are waiting for.
 constexpr DWORD POLL_INTERVAL_MS = 1;
-
-void RemoveTree(const std::wstring& path) {
-    DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        return;
-    }
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileW(path.c_str());
-        return;
-    }
-    WIN32_FIND_DATAW entry;
-    HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &entry);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            std::wstring name = entry.cFileName;
-            if (name != L"." && name != L"..") {
-                RemoveTree(path + L"\\" + name);
-            }
-        } while (FindNextFileW(find, &entry));
-        FindClose(find);
-    }
-    RemoveDirectoryW(path.c_str());
-}
 
 struct WindowSearch {
     DWORD processId;
@@ -175,47 +151,7 @@ bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs) {
     }
 }
 
-// ---- The program's folder ----
-
-Folder::Folder(const std::wstring& path) : path_(path) {
-    RemoveTree(path_);
-    CreateDirectoryW(path_.c_str(), nullptr);
-}
-
-Folder::~Folder() {
-    RemoveTree(path_);
-}
-
-std::wstring Folder::PathOf(const std::wstring& name) const {
-    return path_ + L"\\" + name;
-}
-
-void Folder::CopyIn(const std::wstring& sourceFile) {
-    CopyIn(sourceFile, FileName(sourceFile));
-}
-
-void Folder::CopyIn(const std::wstring& sourceFile, const std::wstring& name) {
-    CopyFileW(sourceFile.c_str(), PathOf(name).c_str(), FALSE);
-}
-
-void Folder::Write(const std::wstring& name, const std::string& bytes) {
-    HANDLE file = CreateFileW(PathOf(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return;
-    }
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-}
-
-void Folder::MakeDirectory(const std::wstring& name) {
-    CreateDirectoryW(PathOf(name).c_str(), nullptr);
-}
-
-void Folder::Remove(const std::wstring& name) {
-    RemoveTree(PathOf(name));
-}
+// ---- Files ----
 
 std::wstring FileName(const std::wstring& path) {
     return support::FileNameOf(path.c_str());
@@ -481,27 +417,13 @@ int Distance(const Rgb& a, const Rgb& b) {
 
 Capture Capture::Of(const RECT& screenRect) {
     Capture capture;
-    const int width = screenRect.right - screenRect.left;
-    const int height = screenRect.bottom - screenRect.top;
-    if (width <= 0 || height <= 0) {
+    support::ScreenArea area(screenRect);
+    if (!area.Read()) {
         return capture;
     }
-    const support::WindowDc screen(nullptr);
-    const support::Bitmap bitmap = support::Bitmap::TopDown(screen.Get(), width, height);
-    if (bitmap.Pixels() == nullptr) {
-        return capture;
-    }
-    const support::MemoryDc memory(screen.Get(), bitmap);
-    BitBlt(memory.Get(), 0, 0, width, height, screen.Get(), screenRect.left, screenRect.top,
-           SRCCOPY);
-    GdiFlush();
-    const std::uint32_t* source = bitmap.Pixels();
-    capture.pixels_.assign(source, source + static_cast<size_t>(width) * height);
-    for (std::uint32_t& pixel : capture.pixels_) {
-        pixel &= 0x00FFFFFF;
-    }
-    capture.width_ = width;
-    capture.height_ = height;
+    capture.pixels_ = area.Pixels();
+    capture.width_ = area.Width();
+    capture.height_ = area.Height();
     return capture;
 }
 

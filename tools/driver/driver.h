@@ -4,10 +4,11 @@
 // figures measured from outside: it starts the program as a separate process
 // in a folder of its own, finds its windows, moves the mouse and presses keys
 // through SendInput, and reads the pixels on the screen; nothing is posted
-// into the program's window. The unit tests and the in-process benchmark link
-// it too, for the GDI+ encoder lookup and the off-screen repaint target. It
-// runs under Wine and on Windows alike; what it shares with the tests and the
-// benchmark below that (GDI owners, GDI+ start-up) is in tools/support.
+// into the program's window. The unit tests link it too, for the GDI+
+// encoder lookup and the off-screen repaint target. It runs under Wine and on
+// Windows alike; what it shares with the tests and the benchmark below that
+// (GDI owners, scratch folders, reading the screen, GDI+ start-up) is in
+// tools/support.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -17,6 +18,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "tools/support/scratch_folder.h"
 
 namespace qdriver {
 
@@ -54,27 +57,9 @@ private:
 
 // ---- The program's folder ----
 
-// A fresh, empty folder that the program is started in. The caller fills it
-// with whatever pictures a case needs; it is deleted with the object.
-class Folder {
-public:
-    explicit Folder(const std::wstring& path);
-    ~Folder();
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-
-    const std::wstring& Path() const { return path_; }
-    std::wstring PathOf(const std::wstring& name) const;
-
-    void CopyIn(const std::wstring& sourceFile);                   // same name
-    void CopyIn(const std::wstring& sourceFile, const std::wstring& name);
-    void Write(const std::wstring& name, const std::string& bytes);
-    void MakeDirectory(const std::wstring& name);
-    void Remove(const std::wstring& name);
-
-private:
-    std::wstring path_;
-};
+// The folder the program is started in: emptied at the path a case names,
+// filled with whatever pictures the case needs, deleted with the object.
+using Folder = support::ScratchFolder;
 
 // The last path element of a Windows path ("C:\x\Pawn.png" gives "Pawn.png").
 std::wstring FileName(const std::wstring& path);

@@ -1,0 +1,57 @@
+#include "bench/picture_sets.h"
+
+#include "tools/support/pictures.h"
+
+namespace bench {
+
+namespace {
+
+// Drawn by the build (cmake/pictures.cmake) before this is compiled.
+const wchar_t* const BOARD_24BIT = QUENDRIL_BOARD_24BIT;
+
+std::wstring From(const wchar_t* folder, const std::wstring& name) {
+    return (folder != nullptr ? std::wstring(folder) : std::wstring(L".")) + L"\\" + name;
+}
+
+// The 13 pictures of the working directory, the twelve figures taken from
+// `figures` and the board from `board` instead where they are given.
+bool Gather(support::ScratchFolder& folder, const wchar_t* figures, const wchar_t* board) {
+    bool copied = folder.CopyIn(From(board, support::BOARD_FILE));
+    for (const std::wstring& name : support::PiecePictureNames()) {
+        copied = folder.CopyIn(From(figures, name)) && copied;
+    }
+    return copied;
+}
+
+}  // namespace
+
+std::vector<PieceSet> PieceSets(bool quick) {
+    // The 32 pieces show 12 pictures, so a start-up that decodes each file
+    // once makes 13 decodes where the yardstick makes 33. The larger the
+    // pictures, the more of start-up is decoding, and the more that saves.
+    std::vector<PieceSet> sets = {
+        {"shipped", nullptr, 0.95},
+        {"600x600", QUENDRIL_FIGURES_600, 0.80},
+        {"4096x4096", QUENDRIL_FIGURES_4096, 0.70},
+    };
+    if (quick) {
+        sets.pop_back();
+    }
+    return sets;
+}
+
+bool GatherPieceSets(bool quick, std::vector<std::unique_ptr<GatheredSet>>& sets) {
+    bool gathered = true;
+    for (const PieceSet& pieces : PieceSets(quick)) {
+        sets.push_back(std::make_unique<GatheredSet>());
+        sets.back()->pieces = pieces;
+        gathered = Gather(sets.back()->folder, pieces.figures, nullptr) && gathered;
+    }
+    return gathered;
+}
+
+bool GatherBoard24(support::ScratchFolder& folder) {
+    return Gather(folder, nullptr, BOARD_24BIT);
+}
+
+}  // namespace bench

@@ -94,6 +94,10 @@ void SumRow(const std::uint8_t* pRow, int width, const Share* columns, RowSums& 
     for (int x = 0; x < width; ++x) {
         const std::uint8_t* pPixel = pRow + static_cast<size_t>(x) * CHANNELS;
         const std::uint32_t alpha = pPixel[ALPHA];
+        // A clear pixel adds nothing; most of a piece's picture is clear.
+        if (alpha == 0) {
+            continue;
+        }
         const std::uint32_t values[CHANNELS] = {pPixel[0] * alpha, pPixel[1] * alpha,
                                                 pPixel[2] * alpha, alpha * 255};
         const Share& share = columns[x];

@@ -5,40 +5,13 @@
 #include <memory>
 
 #include "tests/e2e/scene.h"
+#include "tools/support/pictures.h"
 
 namespace e2e {
 
 const wchar_t* const TITLE = L"Quendril";
 
 namespace {
-
-// Paths come from CMake with forward slashes; under Wine the Unix root is
-// drive Z:.
-std::wstring NativePath(const std::string& path) {
-    std::wstring native(path.begin(), path.end());
-    for (wchar_t& c : native) {
-        if (c == L'/') {
-            c = L'\\';
-        }
-    }
-    if (!native.empty() && native[0] == L'\\') {
-        native = L"Z:" + native;
-    }
-    return native;
-}
-
-std::vector<std::string> Split(const std::string& list, char separator) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (;;) {
-        size_t end = list.find(separator, start);
-        parts.push_back(list.substr(start, end - start));
-        if (end == std::string::npos) {
-            return parts;
-        }
-        start = end + 1;
-    }
-}
 
 std::unique_ptr<qdriver::Desktop> g_desktop;
 
@@ -102,15 +75,16 @@ bool FirstPaintShows(const qdriver::Capture& client) {
 }  // namespace
 
 const std::wstring& ProgramPath() {
-    static const std::wstring path = NativePath(QUENDRIL_EXE);
+    static const std::wstring path = QUENDRIL_EXE;
     return path;
 }
 
+// The committed pictures, from the source tree's assets folder.
 const std::vector<std::wstring>& PicturePaths() {
     static const std::vector<std::wstring> paths = [] {
         std::vector<std::wstring> all;
-        for (const std::string& path : Split(QUENDRIL_PICTURES, '|')) {
-            all.push_back(NativePath(path));
+        for (const std::wstring& name : support::PictureNames()) {
+            all.push_back(std::wstring(QUENDRIL_ASSETS) + L"\\" + name);
         }
         return all;
     }();

@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "tools/support/pictures.h"
 #include "tools/support/screen.h"

@@ -31,11 +31,7 @@ std::unique_ptr<T[]> NewArray(size_t count) {
     return std::unique_ptr<T[]>(new (std::nothrow) T[count]);
 }
 
-std::unique_ptr<Share[]> Shares(int sourceLength, int targetLength) {
-    std::unique_ptr<Share[]> shares = NewArray<Share>(static_cast<size_t>(sourceLength));
-    if (!shares) {
-        return shares;
-    }
+void FillShares(Share* shares, int sourceLength, int targetLength) {
     for (int s = 0; s < sourceLength; ++s) {
         const std::int64_t start = static_cast<std::int64_t>(s) * targetLength;
         const std::int64_t end = start + targetLength;
@@ -46,7 +42,6 @@ std::unique_ptr<Share[]> Shares(int sourceLength, int targetLength) {
         share.inFirst = static_cast<std::uint32_t>(std::min(end, boundary) - start);
         share.inNext = static_cast<std::uint32_t>(std::max<std::int64_t>(end - boundary, 0));
     }
-    return shares;
 }
 
 // The sums of one target row: per target pixel and channel, each source
@@ -54,21 +49,16 @@ std::unique_ptr<Share[]> Shares(int sourceLength, int targetLength) {
 // both axes.
 class RowSums {
 public:
+    // Not cleared yet: nothing is touched before every array is had.
     explicit RowSums(int width)
-        : count_(static_cast<size_t>(width) * CHANNELS), sums_(NewArray<std::uint64_t>(count_)) {
-        Clear();
-    }
+        : count_(static_cast<size_t>(width) * CHANNELS), sums_(NewArray<std::uint64_t>(count_)) {}
 
     bool Valid() const { return sums_ != nullptr; }
     std::uint64_t* Data() { return sums_.get(); }
     const std::uint64_t* Data() const { return sums_.get(); }
     size_t Count() const { return count_; }
 
-    void Clear() {
-        if (sums_) {
-            std::fill(sums_.get(), sums_.get() + count_, 0);
-        }
-    }
+    void Clear() { std::fill(sums_.get(), sums_.get() + count_, 0); }
 
     // Adds `row`, weighted by one source row's share in this target row.
     void Add(const RowSums& row, std::uint32_t share) {
@@ -124,14 +114,18 @@ void WriteRow(const RowSums& sums, std::uint64_t divisor, std::uint8_t* pOut) {
 }  // namespace
 
 bool ShrinkByArea(const PixelRows& source, const PixelRows& target) {
-    const std::unique_ptr<Share[]> columns = Shares(source.width, target.width);
-    const std::unique_ptr<Share[]> rows = Shares(source.height, target.height);
+    const std::unique_ptr<Share[]> columns = NewArray<Share>(static_cast<size_t>(source.width));
+    const std::unique_ptr<Share[]> rows = NewArray<Share>(static_cast<size_t>(source.height));
     RowSums row(target.width);
     RowSums current(target.width);
     RowSums next(target.width);
     if (!columns || !rows || !row.Valid() || !current.Valid() || !next.Valid()) {
         return false;
     }
+    FillShares(columns.get(), source.width, target.width);
+    FillShares(rows.get(), source.height, target.height);
+    current.Clear();
+    next.Clear();
     const std::uint64_t divisor = 255ull * static_cast<std::uint64_t>(source.width) *
                                   static_cast<std::uint64_t>(source.height);
     int t = 0;

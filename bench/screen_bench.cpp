@@ -48,6 +48,11 @@ constexpr DWORD EXIT_TIMEOUT_MS = 5000;
 // Before a click: lets the hover and any late flush of the screen settle, so
 // the click is timed from a quiet screen.
 constexpr DWORD QUIET_BEFORE_PRESS_MS = 40;
+// Before a start: straight after a program that ended moments after its own
+// start (as the yardsticks do, having no presses), a start took about 40 ms
+// longer, all of it before its first picture was read. Every start waits
+// alike, so that none pays for the one before it.
+constexpr DWORD QUIET_BEFORE_START_MS = 300;
 
 // Where a start-up is seen as painted: three client pixels that only the
 // program's own first paint gives them.
@@ -237,6 +242,7 @@ bool Close(const qdriver::Process& process, HWND window, Round& round) {
 
 Round RunRound(const Subject& subject, const qdriver::Desktop& desktop, int presses) {
     Round round;
+    Sleep(QUIET_BEFORE_START_MS);
     double start = Now();
     qdriver::Process process(subject.exe, subject.folder, desktop);
     if (!process.Started()) {
@@ -366,7 +372,8 @@ void ReportMemory(const Measured& m) {
 
 // One warm-up start of each, then the programs take turns, so a slow spell
 // of the machine falls on all of them alike; each round starts with the next
-// one, so none always follows the same.
+// one. Within a round each program follows the same one every time, which is
+// why every start first waits for a quiet machine.
 bool RunRounds(const Counts& counts, const std::vector<Subject>& subjects,
                std::vector<Results>& results) {
     qdriver::Desktop desktop(L"QuendrilBench", 1024, 768);

@@ -5,6 +5,8 @@
 // failure at any step keeps the picture as it was loaded and leaks nothing.
 #include "graphics/graphics.h"
 
+#include <cstdint>
+#include <cstring>
 #include <cwchar>
 #include <memory>
 
@@ -22,6 +24,16 @@ using BitmapOwner = std::unique_ptr<Bitmap>;
 
 bool IsMetafile(Image& image) {
     return image.GetType() == Gdiplus::ImageTypeMetafile;
+}
+
+// Image::FromFile hands every picture back as an Image, but what GDI+ holds
+// behind a raster picture is a bitmap, the object that Bitmap's own calls
+// work on, and Bitmap adds nothing to what an Image holds. Reading a decoded
+// picture's pixels where they are spares drawing it once more at its own
+// size, the dearest step of readying a large picture. Null for a metafile.
+static_assert(sizeof(Bitmap) == sizeof(Image), "Bitmap is Image's calls and nothing more");
+Bitmap* DecodedBitmap(Image& image) {
+    return image.GetType() == Gdiplus::ImageTypeBitmap ? static_cast<Bitmap*>(&image) : nullptr;
 }
 
 // Whether the copy needs an alpha channel. Wine reports a metafile as 24-bit
@@ -118,6 +130,49 @@ bool ShrinkInto(Bitmap& source, Bitmap& target) {
     return shrunk;
 }
 
+// Copies `source`'s pixels into `target`, which has the same size, in the
+// target's own format; false when their pixels cannot be had.
+bool CopyInto(Bitmap& source, Bitmap& target) {
+    const Gdiplus::PixelFormat format = target.GetPixelFormat();
+    Gdiplus::BitmapData from;
+    if (!LockPixels(source, Gdiplus::ImageLockModeRead, format, &from)) {
+        return false;
+    }
+    Gdiplus::BitmapData to;
+    const bool copied = LockPixels(target, Gdiplus::ImageLockModeWrite, format, &to);
+    if (copied) {
+        // Both formats a copy is made in have four bytes a pixel.
+        const size_t rowBytes = static_cast<size_t>(from.Width) * 4;
+        for (UINT y = 0; y < from.Height; ++y) {
+            std::memcpy(static_cast<std::uint8_t*>(to.Scan0) + static_cast<ptrdiff_t>(y) * to.Stride,
+                        static_cast<const std::uint8_t*>(from.Scan0) +
+                            static_cast<ptrdiff_t>(y) * from.Stride,
+                        rowBytes);
+        }
+        target.UnlockBits(&to);
+    }
+    source.UnlockBits(&from);
+    return copied;
+}
+
+// A decoded picture's own pixels made into the copy, for a picture at least
+// as large as its drawn size along both axes: copied as they are when it has
+// that size, averaged when it is larger. Null when they cannot be had in the
+// format needed (or there is no memory), and then the picture is drawn.
+BitmapOwner FromDecodedPixels(Image& image, int width, int height, Gdiplus::PixelFormat format) {
+    Bitmap* pDecoded = DecodedBitmap(image);
+    if (pDecoded == nullptr) {
+        return nullptr;
+    }
+    BitmapOwner copy = NewBitmap(width, height, format);
+    const bool atSize = static_cast<int>(image.GetWidth()) == width &&
+                        static_cast<int>(image.GetHeight()) == height;
+    if (copy && !(atSize ? CopyInto(*pDecoded, *copy) : ShrinkInto(*pDecoded, *copy))) {
+        copy.reset();
+    }
+    return copy;
+}
+
 // A picture larger than its drawn size along at least one axis. It is drawn
 // first at its own size along an axis where it is larger and at the drawn
 // size along one where it is smaller, as straight ARGB: the format GDI+
@@ -148,6 +203,12 @@ BitmapOwner DrawnCopy(Image& image, int width, int height, Gdiplus::PixelFormat 
     if (IsMetafile(image)) {
         // Records, not pixels: drawn at the drawn size, nothing is sampled.
         return Redraw(image, width, height, format, Gdiplus::InterpolationModeHighQualityBicubic);
+    }
+    if (imageWidth >= width && imageHeight >= height) {
+        BitmapOwner copy = FromDecodedPixels(image, width, height, format);
+        if (copy) {
+            return copy;
+        }
     }
     if (imageWidth == width && imageHeight == height) {
         return Redraw(image, width, height, format, Gdiplus::InterpolationModeNearestNeighbor);

@@ -113,46 +113,47 @@ PixelRows RowsOf(const Gdiplus::BitmapData& data) {
             static_cast<int>(data.Height), data.Stride};
 }
 
-// Averages straight ARGB `source` down into `target`, whose own format holds
-// the premultiplied result; false when their pixels or the sums cannot be had.
-bool ShrinkInto(Bitmap& source, Bitmap& target) {
+// Same-sized rows copied as they are. Both formats a copy is made in have
+// four bytes a pixel.
+bool CopyRows(const PixelRows& source, const PixelRows& target) {
+    const size_t rowBytes = static_cast<size_t>(source.width) * 4;
+    for (int y = 0; y < source.height; ++y) {
+        std::memcpy(target.pBits + static_cast<ptrdiff_t>(y) * target.stride,
+                    source.pBits + static_cast<ptrdiff_t>(y) * source.stride, rowBytes);
+    }
+    return true;
+}
+
+// Hands `source`'s pixels, read as `sourceFormat`, and `target`'s, to be
+// written in its own format, to `transfer`; false when either cannot be
+// locked or `transfer` fails.
+bool TransferPixels(Bitmap& source, Gdiplus::PixelFormat sourceFormat, Bitmap& target,
+                    bool (*transfer)(const PixelRows&, const PixelRows&)) {
     Gdiplus::BitmapData from;
-    if (!LockPixels(source, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &from)) {
+    if (!LockPixels(source, Gdiplus::ImageLockModeRead, sourceFormat, &from)) {
         return false;
     }
     Gdiplus::BitmapData to;
-    bool shrunk = LockPixels(target, Gdiplus::ImageLockModeWrite, target.GetPixelFormat(), &to);
-    if (shrunk) {
-        shrunk = ShrinkByArea(RowsOf(from), RowsOf(to));
+    bool done = LockPixels(target, Gdiplus::ImageLockModeWrite, target.GetPixelFormat(), &to);
+    if (done) {
+        done = transfer(RowsOf(from), RowsOf(to));
         target.UnlockBits(&to);
     }
     source.UnlockBits(&from);
-    return shrunk;
+    return done;
+}
+
+// Averages `source`, read as straight ARGB, down into `target`, whose own
+// format holds the premultiplied result; false when their pixels or the sums
+// cannot be had.
+bool ShrinkInto(Bitmap& source, Bitmap& target) {
+    return TransferPixels(source, PixelFormat32bppARGB, target, ShrinkByArea);
 }
 
 // Copies `source`'s pixels into `target`, which has the same size, in the
 // target's own format; false when their pixels cannot be had.
 bool CopyInto(Bitmap& source, Bitmap& target) {
-    const Gdiplus::PixelFormat format = target.GetPixelFormat();
-    Gdiplus::BitmapData from;
-    if (!LockPixels(source, Gdiplus::ImageLockModeRead, format, &from)) {
-        return false;
-    }
-    Gdiplus::BitmapData to;
-    const bool copied = LockPixels(target, Gdiplus::ImageLockModeWrite, format, &to);
-    if (copied) {
-        // Both formats a copy is made in have four bytes a pixel.
-        const size_t rowBytes = static_cast<size_t>(from.Width) * 4;
-        for (UINT y = 0; y < from.Height; ++y) {
-            std::memcpy(static_cast<std::uint8_t*>(to.Scan0) + static_cast<ptrdiff_t>(y) * to.Stride,
-                        static_cast<const std::uint8_t*>(from.Scan0) +
-                            static_cast<ptrdiff_t>(y) * from.Stride,
-                        rowBytes);
-        }
-        target.UnlockBits(&to);
-    }
-    source.UnlockBits(&from);
-    return copied;
+    return TransferPixels(source, target.GetPixelFormat(), target, CopyRows);
 }
 
 // A decoded picture's own pixels made into the copy, for a picture at least

@@ -28,10 +28,14 @@ bool IsMetafile(Image& image) {
 
 // Image::FromFile hands every picture back as an Image, but what GDI+ holds
 // behind a raster picture is a bitmap, the object that Bitmap's own calls
-// work on, and Bitmap adds nothing to what an Image holds. Reading a decoded
-// picture's pixels where they are spares drawing it once more at its own
-// size, the dearest step of readying a large picture. Null for a metafile.
-static_assert(sizeof(Bitmap) == sizeof(Image), "Bitmap is Image's calls and nothing more");
+// work on. Reading a decoded picture's pixels where they are spares drawing
+// it once more at its own size, the dearest step of readying a large
+// picture. The cast leans on the C++ wrapper being a handle and the calls
+// made through it: Bitmap declares no data of its own, and only its
+// non-virtual calls (LockBits, UnlockBits) are made through the result. A
+// virtual one, Clone among them, would reach Image's, since the object is an
+// Image. Null for a metafile.
+static_assert(sizeof(Bitmap) == sizeof(Image), "Bitmap declares no data of its own");
 Bitmap* DecodedBitmap(Image& image) {
     return image.GetType() == Gdiplus::ImageTypeBitmap ? static_cast<Bitmap*>(&image) : nullptr;
 }
@@ -51,10 +55,23 @@ Gdiplus::PixelFormat DrawnFormat(Image& image) {
     return MayBeTransparent(image) ? PixelFormat32bppPARGB : PixelFormat32bppRGB;
 }
 
+// GDI+ works a bitmap's byte size out in 32 bits: past 2^31 it refuses the
+// bitmap, and where the size wraps to a small number it answers Ok with a
+// buffer far too small, which drawing then reads and writes past. Every
+// bitmap made or locked here has four bytes a pixel, and one whose size
+// reaches 2^31 is treated as one there is no memory for.
+bool FitsInGdiplus(std::int64_t width, std::int64_t height) {
+    constexpr std::int64_t LIMIT = std::int64_t{1} << 31;
+    return width >= 1 && height >= 1 && width * height * 4 < LIMIT;
+}
+
 // A new bitmap, or null when there is no memory for it. The null test after
 // `new` stays in the code because the build keeps it (-fcheck-new): GDI+'s
 // allocator answers null rather than throwing.
 BitmapOwner NewBitmap(int width, int height, Gdiplus::PixelFormat format) {
+    if (!FitsInGdiplus(width, height)) {
+        return nullptr;
+    }
     BitmapOwner bitmap(new Bitmap(width, height, format));
     if (bitmap && bitmap->GetLastStatus() != Gdiplus::Ok) {
         bitmap.reset();
@@ -100,11 +117,24 @@ BitmapOwner Redraw(Image& image, int width, int height, Gdiplus::PixelFormat for
     return copy;
 }
 
-// The bitmap's pixels, locked in `format`; false on failure.
+// The whole picture drawn at width × height by a filter that blends
+// neighbours: enlarging invents pixels whatever the filter, and GDI+'s
+// high-quality bicubic, which Wine draws as bilinear, still blends them.
+BitmapOwner Scaled(Image& image, int width, int height, Gdiplus::PixelFormat format) {
+    return Redraw(image, width, height, format, Gdiplus::InterpolationModeHighQualityBicubic);
+}
+
+// The bitmap's pixels, locked in `format`; false on failure. A lock in
+// another format than the bitmap's own makes GDI+ convert into a buffer of
+// its own, four bytes a pixel in every format asked for here.
 bool LockPixels(Bitmap& bitmap, UINT mode, Gdiplus::PixelFormat format,
                 Gdiplus::BitmapData* pData) {
-    Gdiplus::Rect whole(0, 0, static_cast<INT>(bitmap.GetWidth()),
-                        static_cast<INT>(bitmap.GetHeight()));
+    const UINT width = bitmap.GetWidth();
+    const UINT height = bitmap.GetHeight();
+    if (!FitsInGdiplus(width, height)) {
+        return false;
+    }
+    Gdiplus::Rect whole(0, 0, static_cast<INT>(width), static_cast<INT>(height));
     return bitmap.LockBits(&whole, mode, format, pData) == Gdiplus::Ok;
 }
 
@@ -143,83 +173,83 @@ bool TransferPixels(Bitmap& source, Gdiplus::PixelFormat sourceFormat, Bitmap& t
     return done;
 }
 
-// Averages `source`, read as straight ARGB, down into `target`, whose own
-// format holds the premultiplied result; false when their pixels or the sums
-// cannot be had.
-bool ShrinkInto(Bitmap& source, Bitmap& target) {
-    return TransferPixels(source, PixelFormat32bppARGB, target, ShrinkByArea);
+// A new bitmap of width × height in `format` that `source`'s pixels are
+// transferred into; null when there is no memory or the transfer fails.
+BitmapOwner TransferredCopy(Bitmap& source, int width, int height, Gdiplus::PixelFormat format,
+                            bool average) {
+    BitmapOwner copy = NewBitmap(width, height, format);
+    if (!copy) {
+        return copy;
+    }
+    const bool done = average ? TransferPixels(source, PixelFormat32bppARGB, *copy, ShrinkByArea)
+                             : TransferPixels(source, format, *copy, CopyRows);
+    if (!done) {
+        copy.reset();
+    }
+    return copy;
 }
 
-// Copies `source`'s pixels into `target`, which has the same size, in the
-// target's own format; false when their pixels cannot be had.
-bool CopyInto(Bitmap& source, Bitmap& target) {
-    return TransferPixels(source, target.GetPixelFormat(), target, CopyRows);
+// The copy made from pixels that can be read: copied as they are at the drawn
+// size; averaged down along each axis where `source` is larger; and along an
+// axis where it is smaller, enlarged last, from the averaged picture. So no
+// bitmap is ever larger than `source` or the copy: a picture of a few pixels
+// by millions is averaged to a few pixels by 62 before anything is drawn.
+// Null when no copy can be made.
+BitmapOwner FromPixels(Bitmap& source, int width, int height, Gdiplus::PixelFormat format) {
+    const int sourceWidth = static_cast<int>(source.GetWidth());
+    const int sourceHeight = static_cast<int>(source.GetHeight());
+    if (sourceWidth == width && sourceHeight == height) {
+        return TransferredCopy(source, width, height, format, false);
+    }
+    const int averagedWidth = sourceWidth < width ? sourceWidth : width;
+    const int averagedHeight = sourceHeight < height ? sourceHeight : height;
+    if (averagedWidth == width && averagedHeight == height) {
+        return TransferredCopy(source, width, height, format, true);
+    }
+    // The averaged pixels are premultiplied, as ShrinkByArea writes them.
+    BitmapOwner averaged = TransferredCopy(source, averagedWidth, averagedHeight,
+                                           PixelFormat32bppPARGB, true);
+    if (!averaged) {
+        return averaged;
+    }
+    return Scaled(*averaged, width, height, format);
 }
 
-// A decoded picture's own pixels made into the copy, for a picture at least
-// as large as its drawn size along both axes: copied as they are when it has
-// that size, averaged when it is larger. Null when they cannot be had in the
-// format needed (or there is no memory), and then the picture is drawn.
-BitmapOwner FromDecodedPixels(Image& image, int width, int height, Gdiplus::PixelFormat format) {
+// A raster picture larger than its drawn size along at least one axis, or
+// at it. Its decoded pixels are read where they are; when they cannot be had
+// as straight ARGB (or there is no memory for that), the picture is first
+// drawn at its own size, which is no larger than the decoded picture needs.
+BitmapOwner FromRaster(Image& image, int width, int height, Gdiplus::PixelFormat format) {
     Bitmap* pDecoded = DecodedBitmap(image);
-    if (pDecoded == nullptr) {
-        return nullptr;
-    }
-    BitmapOwner copy = NewBitmap(width, height, format);
-    const bool atSize = static_cast<int>(image.GetWidth()) == width &&
-                        static_cast<int>(image.GetHeight()) == height;
-    if (copy && !(atSize ? CopyInto(*pDecoded, *copy) : ShrinkInto(*pDecoded, *copy))) {
-        copy.reset();
-    }
-    return copy;
-}
-
-// A picture larger than its drawn size along at least one axis. It is drawn
-// first at its own size along an axis where it is larger and at the drawn
-// size along one where it is smaller, as straight ARGB: the format GDI+
-// draws a decoded picture into fastest, and hands back its pixels in without
-// converting them. Then the larger axes are averaged down.
-BitmapOwner Shrink(Image& image, int width, int height, Gdiplus::PixelFormat format) {
-    const int imageWidth = static_cast<int>(image.GetWidth());
-    const int imageHeight = static_cast<int>(image.GetHeight());
-    const int fullWidth = imageWidth > width ? imageWidth : width;
-    const int fullHeight = imageHeight > height ? imageHeight : height;
-    const bool ownSize = fullWidth == imageWidth && fullHeight == imageHeight;
-    BitmapOwner full = Redraw(image, fullWidth, fullHeight, PixelFormat32bppARGB,
-                              ownSize ? Gdiplus::InterpolationModeNearestNeighbor
-                                      : Gdiplus::InterpolationModeHighQualityBicubic);
-    if (!full) {
-        return full;
-    }
-    BitmapOwner copy = NewBitmap(width, height, format);
-    if (copy && !ShrinkInto(*full, *copy)) {
-        copy.reset();
-    }
-    return copy;
-}
-
-BitmapOwner DrawnCopy(Image& image, int width, int height, Gdiplus::PixelFormat format) {
-    const int imageWidth = static_cast<int>(image.GetWidth());
-    const int imageHeight = static_cast<int>(image.GetHeight());
-    if (IsMetafile(image)) {
-        // Records, not pixels: drawn at the drawn size, nothing is sampled.
-        return Redraw(image, width, height, format, Gdiplus::InterpolationModeHighQualityBicubic);
-    }
-    if (imageWidth >= width && imageHeight >= height) {
-        BitmapOwner copy = FromDecodedPixels(image, width, height, format);
+    if (pDecoded != nullptr) {
+        BitmapOwner copy = FromPixels(*pDecoded, width, height, format);
         if (copy) {
             return copy;
         }
     }
-    if (imageWidth == width && imageHeight == height) {
-        return Redraw(image, width, height, format, Gdiplus::InterpolationModeNearestNeighbor);
+    BitmapOwner drawn =
+        Redraw(image, static_cast<int>(image.GetWidth()), static_cast<int>(image.GetHeight()),
+               PixelFormat32bppARGB, Gdiplus::InterpolationModeNearestNeighbor);
+    if (!drawn) {
+        return drawn;
     }
-    if (imageWidth > width || imageHeight > height) {
-        return Shrink(image, width, height, format);
+    return FromPixels(*drawn, width, height, format);
+}
+
+// The copy the paint draws, made from the picture's pixels wherever it can be.
+BitmapOwner CopyAtDrawnSize(Image& image, int width, int height, Gdiplus::PixelFormat format) {
+    if (IsMetafile(image)) {
+        // Records, not pixels: drawn straight at the drawn size. Only the
+        // raster records a metafile may hold are scaled, by GDI+'s filter.
+        return Scaled(image, width, height, format);
     }
-    // Enlarging invents pixels whatever the filter. GDI+'s high-quality
-    // bicubic blends neighbours; Wine draws it as bilinear, which still does.
-    return Redraw(image, width, height, format, Gdiplus::InterpolationModeHighQualityBicubic);
+    const int imageWidth = static_cast<int>(image.GetWidth());
+    const int imageHeight = static_cast<int>(image.GetHeight());
+    if (imageWidth > width || imageHeight > height ||
+        (imageWidth == width && imageHeight == height)) {
+        return FromRaster(image, width, height, format);
+    }
+    return Scaled(image, width, height, format);
 }
 
 // The copy the paint draws, or null when the picture did not load or no copy
@@ -228,7 +258,7 @@ Bitmap* ReadiedCopy(Image* pImage, int width, int height) {
     if (!IsLoaded(pImage) || width < 1 || height < 1) {
         return nullptr;
     }
-    return DrawnCopy(*pImage, width, height, DrawnFormat(*pImage)).release();
+    return CopyAtDrawnSize(*pImage, width, height, DrawnFormat(*pImage)).release();
 }
 
 // A bitmap of its own with the same pixels, or null when there is no memory.
@@ -249,10 +279,7 @@ Image* LoadPicture(const wchar_t* path) {
 }
 
 bool IsLoaded(Image* pImage) {
-    if (pImage == nullptr || pImage->GetLastStatus() != Gdiplus::Ok) {
-        return false;
-    }
-    return pImage->GetType() != Gdiplus::ImageTypeUnknown;
+    return pImage != nullptr && pImage->GetType() != Gdiplus::ImageTypeUnknown;
 }
 
 Image* PrepareForDrawing(Image* pImage, int width, int height) {

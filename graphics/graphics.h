@@ -18,20 +18,23 @@ void Start(ULONG_PTR* pToken);
 // object, which draws nothing (see IsLoaded).
 Gdiplus::Image* LoadPicture(const wchar_t* path);
 
-// True when the picture exists and decoded. It gives the same answer however
-// often it is asked: GDI+ clears an image's last status once it is read, but
-// a picture that did not decode has no type either.
+// True when the picture exists and decoded. It asks only the picture's type,
+// which a picture that did not decode lacks, and never its last status: that
+// is cleared once read, and set again by any call on the picture that fails
+// (a refused pixel lock among them), so it would answer differently from one
+// question to the next.
 bool IsLoaded(Gdiplus::Image* pImage);
 
 // The picture the paint will draw at width × height, made once so that no
 // paint scales or converts: a bitmap of that size, premultiplied when the
 // picture may have transparency (metafiles always may) and opaque when it
-// cannot. Along an axis where the picture is larger it is averaged, along
-// one where it is smaller it is enlarged by GDI+ (bilinear under Wine); a
-// metafile is drawn straight at that size from its own bounds. The original
-// is deleted once its copy exists, which also lets go of its file. One that
-// did not load is returned as it is, and so is one whose copy cannot be made
-// (no memory): drawn as loaded, it still shows.
+// cannot. A raster picture's own pixels are read: averaged along an axis
+// where it is larger, then enlarged by GDI+ (bilinear under Wine) along one
+// where it is smaller, so no bitmap on the way is larger than the picture or
+// the copy. A metafile is drawn straight at that size from its own bounds.
+// The original is deleted once its copy exists, which also lets go of its
+// file. One that did not load is returned as it is, and so is one whose copy
+// cannot be made (no memory): drawn as loaded, it still shows.
 Gdiplus::Image* PrepareForDrawing(Gdiplus::Image* pImage, int width, int height);
 
 // The pictures read during one start-up, so that a file several pieces show

@@ -14,12 +14,14 @@
 
 #include "graphics/graphics.h"
 #include "graphics/resample.h"
+#include "tests/gdiplus_log.h"
 #include "tests/picture_files.h"
 #include "tests/support.h"
 #include "tools/driver/driver.h"
 
 namespace {
 
+using testing_support::GdiplusCall;
 using testing_support::InSquare;
 using testing_support::PictureFolder;
 using testing_support::SquareMetafile;
@@ -224,35 +226,101 @@ struct Premultiplied {
     int a, r, g, b;
 };
 
+bool operator==(const Premultiplied& p, const Premultiplied& q) {
+    return p.a == q.a && p.r == q.r && p.g == q.g && p.b == q.b;
+}
+
 std::ostream& operator<<(std::ostream& os, const Premultiplied& p) {
     return os << "(a " << p.a << ", r " << p.r << ", g " << p.g << ", b " << p.b << ")";
 }
 
-// A pixel of a copy the gateway made, read in place: drawing a premultiplied
-// bitmap onto another bitmap to read it would blend it once more under Wine.
-Premultiplied PixelOf(Gdiplus::Image* pImage, int x, int y) {
-    Premultiplied p = {-1, -1, -1, -1};
+Premultiplied FromArgb(Gdiplus::ARGB v) {
+    return {static_cast<int>(v >> 24), static_cast<int>((v >> 16) & 0xFF),
+            static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF)};
+}
+
+// Every pixel of a copy the gateway made, row by row, read in place: drawing
+// a premultiplied bitmap onto another bitmap to read it would blend it once
+// more under Wine. Empty when it is no bitmap or cannot be read.
+std::vector<Premultiplied> PixelsOf(Gdiplus::Image* pImage) {
+    std::vector<Premultiplied> pixels;
     auto* pBitmap = dynamic_cast<Gdiplus::Bitmap*>(pImage);
-    Gdiplus::Rect one(x, y, 1, 1);
-    Gdiplus::BitmapData data;
-    if (pBitmap != nullptr &&
-        pBitmap->LockBits(&one, Gdiplus::ImageLockModeRead, PixelFormat32bppPARGB, &data) ==
-            Gdiplus::Ok) {
-        const Gdiplus::ARGB v = *static_cast<Gdiplus::ARGB*>(data.Scan0);
-        p = {static_cast<int>(v >> 24), static_cast<int>((v >> 16) & 0xFF),
-             static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF)};
-        pBitmap->UnlockBits(&data);
+    if (pBitmap == nullptr) {
+        return pixels;
     }
-    return p;
+    const int width = static_cast<int>(pBitmap->GetWidth());
+    const int height = static_cast<int>(pBitmap->GetHeight());
+    Gdiplus::Rect whole(0, 0, width, height);
+    Gdiplus::BitmapData data;
+    if (pBitmap->LockBits(&whole, Gdiplus::ImageLockModeRead, PixelFormat32bppPARGB, &data) !=
+        Gdiplus::Ok) {
+        return pixels;
+    }
+    for (int y = 0; y < height; ++y) {
+        const auto* pRow = reinterpret_cast<const Gdiplus::ARGB*>(
+            static_cast<const std::uint8_t*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride);
+        for (int x = 0; x < width; ++x) {
+            pixels.push_back(FromArgb(pRow[x]));
+        }
+    }
+    pBitmap->UnlockBits(&data);
+    return pixels;
+}
+
+Premultiplied PixelOf(Gdiplus::Image* pImage, int x, int y) {
+    const std::vector<Premultiplied> pixels = PixelsOf(pImage);
+    const size_t at = static_cast<size_t>(y) * pImage->GetWidth() + static_cast<size_t>(x);
+    return at < pixels.size() ? pixels[at] : Premultiplied{-1, -1, -1, -1};
+}
+
+bool Near(const Premultiplied& seen, const Premultiplied& expected) {
+    constexpr int TOLERANCE = 3;
+    return std::abs(seen.a - expected.a) <= TOLERANCE && std::abs(seen.r - expected.r) <= TOLERANCE &&
+           std::abs(seen.g - expected.g) <= TOLERANCE && std::abs(seen.b - expected.b) <= TOLERANCE;
 }
 
 void ExpectNear(const Premultiplied& seen, const Premultiplied& expected, const char* where) {
-    constexpr int TOLERANCE = 3;
-    const bool close = std::abs(seen.a - expected.a) <= TOLERANCE &&
-                      std::abs(seen.r - expected.r) <= TOLERANCE &&
-                      std::abs(seen.g - expected.g) <= TOLERANCE &&
-                      std::abs(seen.b - expected.b) <= TOLERANCE;
-    EXPECT_TRUE(close) << where << ": " << seen << ", expected " << expected;
+    EXPECT_TRUE(Near(seen, expected)) << where << ": " << seen << ", expected " << expected;
+}
+
+// What a 62 × 62 copy should hold at (x, y).
+using ExpectedPixel = Premultiplied (*)(int x, int y);
+
+// How a copy may differ from what it should hold.
+enum class Edges {
+    Exact,  // nowhere
+    // Where a scaled picture changes colour, its edge blends: a pixel next to
+    // one whose expected colour differs is not compared.
+    Blend,
+};
+
+// Compares every pixel of a 62 × 62 copy with what it should hold, the last
+// row and column included.
+void ExpectWholeCopy(Gdiplus::Image* pImage, ExpectedPixel expected, Edges edges) {
+    constexpr int SIZE = 62;
+    const std::vector<Premultiplied> pixels = PixelsOf(pImage);
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(SIZE * SIZE));
+    int differing = 0;
+    for (int y = 0; y < SIZE; ++y) {
+        for (int x = 0; x < SIZE; ++x) {
+            bool onEdge = false;
+            for (int dy = -1; dy <= 1 && edges == Edges::Blend; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx >= 0 && ny >= 0 && nx < SIZE && ny < SIZE &&
+                        !(expected(nx, ny) == expected(x, y))) {
+                        onEdge = true;
+                    }
+                }
+            }
+            const Premultiplied& seen = pixels[static_cast<size_t>(y) * SIZE + x];
+            if (!onEdge && !Near(seen, expected(x, y)) && ++differing <= 5) {
+                ADD_FAILURE() << "at (" << x << ", " << y << "): " << seen << ", expected "
+                              << expected(x, y);
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0) << "pixels that differ from what the picture shows";
 }
 
 // Deletes the picture when the case ends, whatever it found.
@@ -261,13 +329,31 @@ struct ImageOwner {
     ~ImageOwner() { delete pImage; }
 };
 
+constexpr Premultiplied GREY = {255, 128, 128, 128};
+constexpr Premultiplied CLEAR = {0, 0, 0, 0};
+constexpr Premultiplied BLUE = {255, 0, 0, 255};
+constexpr Premultiplied ONE_IN_TEN = {255, 26, 26, 26};
+
+Premultiplied AllGrey(int, int) { return GREY; }
+Premultiplied AllOneInTen(int, int) { return ONE_IN_TEN; }
+Premultiplied AllHalfRed(int, int) { return {128, 128, 0, 0}; }
+Premultiplied BlueSquare(int x, int y) { return InSquare(x, y, 62, 62) ? BLUE : CLEAR; }
+
+// Every pixel its own colour, so that a row or a column out of place shows.
+Gdiplus::ARGB Gradient(int x, int y, int, int) {
+    return 0xFF000000u | static_cast<Gdiplus::ARGB>(x * 4) << 16 |
+           static_cast<Gdiplus::ARGB>(y * 4) << 8 | 0x80u;
+}
+Premultiplied TheGradient(int x, int y) { return FromArgb(Gradient(x, y, 62, 62)); }
+
 // ---- The drawn copy ----
 
 struct CopyCase {
     Pattern picture;
     Gdiplus::PixelFormat drawn;  // the format of the copy
-    Premultiplied corner;        // the copy's pixel at (0, 0)
-    Premultiplied centre;        // and at (31, 31)
+    ExpectedPixel expected;      // what the copy holds
+    Edges edges;
+    int draws;                   // the pictures GDI+ draws to make it
 };
 
 void PrintTo(const CopyCase& c, std::ostream* os) {
@@ -281,6 +367,7 @@ TEST_P(DrawnCopy, IsAtTheDrawnSizeAndLooksAsThePictureDoes) {
     PictureFolder folder;
     const std::wstring path = WritePicture(c.picture);
     ASSERT_FALSE(path.empty());
+    testing_support::GdiplusLog log;
     ImageOwner picture = {graphics::PrepareForDrawing(graphics::LoadPicture(path.c_str()), 62, 62)};
 
     ASSERT_TRUE(graphics::IsLoaded(picture.pImage));
@@ -291,49 +378,60 @@ TEST_P(DrawnCopy, IsAtTheDrawnSizeAndLooksAsThePictureDoes) {
     // open, is gone.
     EXPECT_NE(dynamic_cast<Gdiplus::Bitmap*>(picture.pImage), nullptr);
     EXPECT_TRUE(FileIsFree(path));
-    ExpectNear(PixelOf(picture.pImage, 0, 0), c.corner, "corner");
-    ExpectNear(PixelOf(picture.pImage, 31, 31), c.centre, "centre");
+    ExpectWholeCopy(picture.pImage, c.expected, c.edges);
+    // A raster picture's own pixels are read, not drawn again; and nothing
+    // on the way is larger than the picture or the copy.
+    EXPECT_EQ(log.Calls(GdiplusCall::Draw), c.draws);
+    EXPECT_LE(log.LargestBitmap(),
+              std::max<long long>(62 * 62, static_cast<long long>(c.picture.width) *
+                                               c.picture.height));
+    EXPECT_EQ(log.LiveImages(), 1) << "images left besides the copy";
 }
-
-constexpr Premultiplied GREY = {255, 128, 128, 128};
-constexpr Premultiplied CLEAR = {0, 0, 0, 0};
-constexpr Premultiplied BLUE = {255, 0, 0, 255};
-constexpr Premultiplied ONE_IN_TEN = {255, 26, 26, 26};
 
 INSTANTIATE_TEST_SUITE_P(Pictures, DrawnCopy, ::testing::Values(
     CopyCase{{"Large", 600, 600, FileKind::Png, PixelFormat32bppARGB, Grey},
-             PixelFormat32bppPARGB, GREY, GREY},
+             PixelFormat32bppPARGB, AllGrey, Edges::Exact, 0},
     CopyCase{{"LargeStripesAreAveraged", 620, 620, FileKind::Png, PixelFormat32bppARGB, Stripes},
-             PixelFormat32bppPARGB, GREY, GREY},
+             PixelFormat32bppPARGB, AllGrey, Edges::Exact, 0},
     CopyCase{{"LargeThinLinesAreAveraged", 620, 620, FileKind::Png, PixelFormat32bppARGB,
               ThinLines},
-             PixelFormat32bppPARGB, ONE_IN_TEN, ONE_IN_TEN},
+             PixelFormat32bppPARGB, AllOneInTen, Edges::Exact, 0},
     CopyCase{{"LargeTransparencyLeavesNoFringe", 620, 620, FileKind::Png, PixelFormat32bppARGB,
               RedBetweenClear},
-             PixelFormat32bppPARGB, {128, 128, 0, 0}, {128, 128, 0, 0}},
+             PixelFormat32bppPARGB, AllHalfRed, Edges::Exact, 0},
     CopyCase{{"LargeOpaqueBmp", 620, 310, FileKind::Bmp, PixelFormat24bppRGB, Stripes},
-             PixelFormat32bppRGB, GREY, GREY},
+             PixelFormat32bppRGB, AllGrey, Edges::Exact, 0},
     // Larger than the square along one axis, smaller along the other: the
-    // long axis is averaged too.
+    // long axis is averaged first, and the short one enlarged from that.
     CopyCase{{"WideAndShallow", 620, 31, FileKind::Png, PixelFormat32bppARGB, ThinLines},
-             PixelFormat32bppPARGB, ONE_IN_TEN, ONE_IN_TEN},
+             PixelFormat32bppPARGB, AllOneInTen, Edges::Exact, 1},
     CopyCase{{"OnePixelHigh", 6200, 1, FileKind::Png, PixelFormat32bppARGB, ThinLines},
-             PixelFormat32bppPARGB, ONE_IN_TEN, ONE_IN_TEN},
+             PixelFormat32bppPARGB, AllOneInTen, Edges::Exact, 1},
+    CopyCase{{"OnePixelWideAndVeryLong", 1, 100000, FileKind::Bmp, PixelFormat24bppRGB, Grey},
+             PixelFormat32bppRGB, AllGrey, Edges::Exact, 1},
+    CopyCase{{"OnePixelHighAndVeryLong", 100000, 1, FileKind::Png, PixelFormat32bppARGB, Grey},
+             PixelFormat32bppPARGB, AllGrey, Edges::Exact, 1},
     CopyCase{{"AtSizeWithAlphaIsPremultiplied", 62, 62, FileKind::Png, PixelFormat32bppARGB, Grey},
-             PixelFormat32bppPARGB, GREY, GREY},
+             PixelFormat32bppPARGB, AllGrey, Edges::Exact, 0},
     // Already what the paint draws, and copied all the same, so that its file
     // is not held open.
     CopyCase{{"AtSizeAndFormat", 62, 62, FileKind::Bmp, PixelFormat32bppRGB, Grey},
-             PixelFormat32bppRGB, GREY, GREY},
+             PixelFormat32bppRGB, AllGrey, Edges::Exact, 0},
+    CopyCase{{"AtSizeEveryPixelStaysInPlace", 62, 62, FileKind::Bmp, PixelFormat32bppRGB,
+              Gradient},
+             PixelFormat32bppRGB, TheGradient, Edges::Exact, 0},
+    CopyCase{{"AtSizeWithAlphaEveryPixelStaysInPlace", 62, 62, FileKind::Png,
+              PixelFormat32bppARGB, Gradient},
+             PixelFormat32bppPARGB, TheGradient, Edges::Exact, 0},
     CopyCase{{"SmallIsEnlarged", 1, 1, FileKind::Png, PixelFormat32bppARGB, Grey},
-             PixelFormat32bppPARGB, GREY, GREY},
+             PixelFormat32bppPARGB, AllGrey, Edges::Exact, 1},
     // A palette picture says it has a transparent colour only in its flags.
     CopyCase{{"PaletteWithATransparentColour", 62, 62, FileKind::TransparentGif, 0,
               BlueSquareOnClear},
-             PixelFormat32bppPARGB, CLEAR, BLUE},
+             PixelFormat32bppPARGB, BlueSquare, Edges::Exact, 0},
     // Wine reports a metafile as opaque 24-bit RGB.
     CopyCase{{"MetafileKeepsItsTransparency", 100, 100, FileKind::Metafile, 0, BlueSquareOnClear},
-             PixelFormat32bppPARGB, CLEAR, BLUE}),
+             PixelFormat32bppPARGB, BlueSquare, Edges::Blend, 1}),
     [](const auto& info) { return std::string(info.param.picture.name); });
 
 // Enlarged by a filter that blends neighbours, one-pixel stripes become
@@ -376,41 +474,131 @@ TEST(PrepareForDrawing, KeepsTheOriginalWithNoSizeToDrawAt) {
     EXPECT_EQ(graphics::PrepareForDrawing(picture.pImage, 62, -1), picture.pImage);
 }
 
-TEST(PrepareForDrawing, KeepsTheOriginalWhenNoCopyCanBeMade) {
+// GDI+ works a bitmap's byte size out in 32 bits, and where it wraps answers
+// with a buffer far too small to draw into: such a bitmap is never asked for.
+TEST(PrepareForDrawing, NeverAsksForABitmapOfTwoGigabytesOrMore) {
     PictureFolder folder;
     ImageOwner picture = {graphics::LoadPicture(L".\\Rook.png")};
     ASSERT_TRUE(graphics::IsLoaded(picture.pImage));
-    // Far more memory than a bitmap may have: the copy fails, the picture
-    // that loaded is drawn as it is.
-    EXPECT_EQ(graphics::PrepareForDrawing(picture.pImage, 200000, 200000), picture.pImage);
+    const SIZE sizes[] = {{200000, 200000}, {23171, 23171}, {62, 8659210}, {8659210, 62}};
+    for (const SIZE& size : sizes) {
+        testing_support::GdiplusLog log;
+        EXPECT_EQ(graphics::PrepareForDrawing(picture.pImage, size.cx, size.cy), picture.pImage)
+            << size.cx << " x " << size.cy;
+        EXPECT_EQ(log.Calls(GdiplusCall::NewBitmap), 0) << size.cx << " x " << size.cy;
+    }
     EXPECT_TRUE(graphics::IsLoaded(picture.pImage));
 }
+
+// ---- When GDI+ fails on the way ----
+
+// Draws the picture into a 62 × 62 square, as the paint does, and reads the
+// middle of the square back.
+Premultiplied DrawnCentre(Gdiplus::Image* pImage) {
+    ImageOwner square = {new Gdiplus::Bitmap(62, 62, PixelFormat32bppPARGB)};
+    {
+        Gdiplus::Graphics g(square.pImage);
+        g.Clear(Gdiplus::Color(0, 0, 0, 0));
+        g.DrawImage(pImage, 0, 0, 62, 62);
+    }
+    return PixelOf(square.pImage, 31, 31);
+}
+
+struct FailureCase {
+    const char* name;
+    Pattern picture;
+    GdiplusCall failing;
+    int first;      // the first of the calls of that kind that fail
+    int count;      // how many fail
+    bool copied;    // a copy is made all the same, another way
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FailingGdiplus : public ::testing::TestWithParam<FailureCase> {};
+
+// Whatever fails, the picture still shows, what was made on the way is
+// deleted, and a copy is made wherever another way to it is left.
+TEST_P(FailingGdiplus, StillShowsThePictureAndLeavesNothingBehind) {
+    const FailureCase& c = GetParam();
+    PictureFolder folder;
+    const std::wstring path = WritePicture(c.picture);
+    ASSERT_FALSE(path.empty());
+    testing_support::GdiplusLog log;
+    Gdiplus::Image* pLoaded = graphics::LoadPicture(path.c_str());
+    ASSERT_TRUE(graphics::IsLoaded(pLoaded));
+    log.Fail(c.failing, c.first, c.count);
+    ImageOwner picture = {graphics::PrepareForDrawing(pLoaded, 62, 62)};
+    log.Fail(c.failing, 1, 0);
+
+    EXPECT_GE(log.Calls(c.failing), c.first) << "the failure was never reached";
+    EXPECT_EQ(picture.pImage != pLoaded, c.copied);
+    EXPECT_TRUE(graphics::IsLoaded(picture.pImage));
+    ExpectNear(DrawnCentre(picture.pImage), BLUE, "drawn");
+    EXPECT_EQ(log.LiveImages(), 1) << "images left besides the picture";
+    delete picture.pImage;
+    picture.pImage = nullptr;
+    EXPECT_EQ(log.LiveImages(), 0);
+    FileIsFree(path);
+}
+
+constexpr Pattern LARGE_SQUARE = {"", 124, 124, FileKind::Png, PixelFormat32bppARGB,
+                                  BlueSquareOnClear};
+constexpr Pattern LONG_SQUARE = {"", 248, 31, FileKind::Png, PixelFormat32bppARGB,
+                                 BlueSquareOnClear};
+constexpr Pattern SMALL_SQUARE = {"", 20, 20, FileKind::Png, PixelFormat32bppARGB,
+                                  BlueSquareOnClear};
+constexpr Pattern METAFILE_SQUARE = {"", 100, 100, FileKind::Metafile, 0, BlueSquareOnClear};
+constexpr int ALL = 1000;
+
+INSTANTIATE_TEST_SUITE_P(Calls, FailingGdiplus, ::testing::Values(
+    // The decoded pixels cannot be read: the picture is drawn at its own
+    // size, and that is read.
+    FailureCase{"DecodedPixelsLocked", LARGE_SQUARE, GdiplusCall::LockBits, 1, 1, true},
+    // Its pixels are read, but the copy's cannot be written; the decoded
+    // picture must be unlocked again before it is drawn.
+    FailureCase{"CopyPixelsLocked", LARGE_SQUARE, GdiplusCall::LockBits, 2, 1, true},
+    FailureCase{"NoPixelsAtAll", LARGE_SQUARE, GdiplusCall::LockBits, 1, ALL, false},
+    FailureCase{"NoBitmap", LARGE_SQUARE, GdiplusCall::NewBitmap, 1, ALL, false},
+    // Averaged along its long axis, then no bitmap to enlarge into.
+    FailureCase{"LongNoSecondBitmap", LONG_SQUARE, GdiplusCall::NewBitmap, 2, ALL, false},
+    FailureCase{"LongNoEnlarging", LONG_SQUARE, GdiplusCall::Draw, 1, ALL, false},
+    FailureCase{"LongAveragedPixelsLocked", LONG_SQUARE, GdiplusCall::LockBits, 2, ALL, false},
+    FailureCase{"SmallNoEnlarging", SMALL_SQUARE, GdiplusCall::Draw, 1, ALL, false},
+    FailureCase{"MetafileNotDrawn", METAFILE_SQUARE, GdiplusCall::Draw, 1, ALL, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Read once per start-up ----
 
 TEST(PictureCache, ReadsAFileOnceAndHandsOutCopiesOfItsOwn) {
     PictureFolder folder;
-    const Pattern square = {"", 124, 124, FileKind::Png, PixelFormat32bppARGB, BlueSquareOnClear};
-    const std::wstring path = WritePicture(square);
+    const std::wstring path = WritePicture(LARGE_SQUARE);
     ASSERT_FALSE(path.empty());
-    graphics::PictureCache cache;
-    ImageOwner first = {cache.Take(path.c_str(), 62, 62)};
-    ASSERT_TRUE(graphics::IsLoaded(first.pImage));
-    // The file is closed once read, and gone: what comes next was not read
-    // from it.
-    ASSERT_TRUE(FileIsFree(path));
+    testing_support::GdiplusLog log;
+    {
+        graphics::PictureCache cache;
+        ImageOwner first = {cache.Take(path.c_str(), 62, 62)};
+        ASSERT_TRUE(graphics::IsLoaded(first.pImage));
+        // The file is closed once read, and gone: what comes next was not
+        // read from it.
+        ASSERT_TRUE(FileIsFree(path));
 
-    ImageOwner second = {cache.Take(path.c_str(), 62, 62)};
-    ASSERT_TRUE(graphics::IsLoaded(second.pImage));
-    EXPECT_NE(second.pImage, first.pImage);
-    EXPECT_EQ(second.pImage->GetPixelFormat(), PixelFormat32bppPARGB);
-    EXPECT_EQ(second.pImage->GetWidth(), 62u);
-    ExpectNear(PixelOf(second.pImage, 31, 31), BLUE, "centre");
-    ExpectNear(PixelOf(second.pImage, 0, 0), CLEAR, "corner");
+        ImageOwner second = {cache.Take(path.c_str(), 62, 62)};
+        ASSERT_TRUE(graphics::IsLoaded(second.pImage));
+        EXPECT_NE(second.pImage, first.pImage);
+        EXPECT_EQ(second.pImage->GetPixelFormat(), PixelFormat32bppPARGB);
+        EXPECT_EQ(second.pImage->GetWidth(), 62u);
+        ExpectWholeCopy(second.pImage, BlueSquare, Edges::Blend);
+        EXPECT_EQ(log.Calls(GdiplusCall::Decode), 1);
 
-    // Another size is another picture: it needs the file.
-    ImageOwner smaller = {cache.Take(path.c_str(), 31, 31)};
-    EXPECT_FALSE(graphics::IsLoaded(smaller.pImage));
+        // Another size is another picture: it needs the file.
+        ImageOwner smaller = {cache.Take(path.c_str(), 31, 31)};
+        EXPECT_FALSE(graphics::IsLoaded(smaller.pImage));
+    }
+    // What the cache kept to clone from goes with it.
+    EXPECT_EQ(log.LiveImages(), 0);
 }
 
 TEST(PictureCache, ReadsAFileThatDidNotLoadAgain) {
@@ -426,5 +614,49 @@ TEST(PictureCache, ReadsAFileThatDidNotLoadAgain) {
     EXPECT_TRUE(graphics::IsLoaded(present.pImage));
     EXPECT_TRUE(FileIsFree(L".\\picture.png"));
 }
+
+// A picture that loads but gets no copy, or whose copy cannot be kept, is
+// handed out as it is or as its copy, and the next request reads the file
+// again as if for the first time; nothing is left behind either way.
+struct CacheFailureCase {
+    const char* name;
+    GdiplusCall failing;
+    bool firstCopied;  // the first request still gets a copy
+};
+
+void PrintTo(const CacheFailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PictureCacheFailing : public ::testing::TestWithParam<CacheFailureCase> {};
+
+TEST_P(PictureCacheFailing, ReadsTheFileAgainAndLeavesNothingBehind) {
+    const CacheFailureCase& c = GetParam();
+    PictureFolder folder;
+    const std::wstring path = WritePicture(LARGE_SQUARE);
+    ASSERT_FALSE(path.empty());
+    testing_support::GdiplusLog log;
+    {
+        graphics::PictureCache cache;
+        log.Fail(c.failing, 1, ALL);
+        ImageOwner first = {cache.Take(path.c_str(), 62, 62)};
+        log.Fail(c.failing, 1, 0);
+        ASSERT_TRUE(graphics::IsLoaded(first.pImage));
+        EXPECT_EQ(first.pImage->GetWidth() == 62, c.firstCopied);
+        ExpectNear(DrawnCentre(first.pImage), BLUE, "first, drawn");
+
+        ImageOwner second = {cache.Take(path.c_str(), 62, 62)};
+        ASSERT_TRUE(graphics::IsLoaded(second.pImage));
+        ExpectWholeCopy(second.pImage, BlueSquare, Edges::Blend);
+        EXPECT_EQ(log.Calls(GdiplusCall::Decode), 2);
+    }
+    EXPECT_EQ(log.LiveImages(), 0);
+    FileIsFree(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, PictureCacheFailing, ::testing::Values(
+    CacheFailureCase{"LoadedButNoCopy", GdiplusCall::NewBitmap, false},
+    CacheFailureCase{"CopyNotKept", GdiplusCall::Clone, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

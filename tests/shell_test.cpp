@@ -10,12 +10,14 @@
 #include "app/shell.h"
 #include "model/game.h"
 #include "resources/resource.h"
+#include "tests/import_entry.h"
 #include "tests/main_window_guard.h"
 #include "tests/support.h"
 #include "tests/surface.h"
 #include "tools/support/main_window.h"
 
 using testing_support::MainWindowGuard;
+using testing_support::PointImportAt;
 using testing_support::MessageBoxWatcher;
 using testing_support::SeenBox;
 using testing_support::Surface;
@@ -323,22 +325,13 @@ class DefaultProcedureLog {
 public:
     DefaultProcedureLog() {
         g_defaultCalls.clear();
-        g_defaultProcedure = __imp_DefWindowProcW;
-        PointEntryAt(RecordDefaultCall);
+        g_defaultProcedure = PointImportAt(&__imp_DefWindowProcW, &RecordDefaultCall);
     }
-    ~DefaultProcedureLog() { PointEntryAt(g_defaultProcedure); }
+    ~DefaultProcedureLog() { PointImportAt(&__imp_DefWindowProcW, g_defaultProcedure); }
     DefaultProcedureLog(const DefaultProcedureLog&) = delete;
     DefaultProcedureLog& operator=(const DefaultProcedureLog&) = delete;
 
     const std::vector<DefaultCall>& Calls() const { return g_defaultCalls; }
-
-private:
-    static void PointEntryAt(decltype(&DefWindowProcW) procedure) {
-        DWORD protection = 0;
-        VirtualProtect(&__imp_DefWindowProcW, sizeof(procedure), PAGE_READWRITE, &protection);
-        __imp_DefWindowProcW = procedure;
-        VirtualProtect(&__imp_DefWindowProcW, sizeof(procedure), protection, &protection);
-    }
 };
 
 // The default procedure does nothing with a command it does not know and

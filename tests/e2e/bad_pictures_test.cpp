@@ -11,6 +11,7 @@
 #include "tests/e2e/scene.h"
 #include "tests/e2e/session.h"
 #include "tests/picture_files.h"
+#include "tools/support/pictures.h"
 
 namespace e2e {
 namespace {
@@ -20,24 +21,28 @@ const wchar_t* const BOARD_BOX_CAPTION = L"Application Error!";
 const wchar_t* const BOARD_BOX_TEXT = L"Failed to load board image";
 // The colour of the made pictures: nothing else in the scene has it.
 constexpr Rgb MADE{40, 90, 200};
-// Scaled pictures blend at their edges; their inside keeps the colour.
+constexpr COLORREF MADE_COLORREF = RGB(MADE.r, MADE.g, MADE.b);
+// Scaled pictures blend a little where GDI+ scales them.
 constexpr int SCALED_TOLERANCE = 2;
-// A fading one-pixel picture, one pixel in from its corner.
-constexpr int CORNER_TOLERANCE = 10;
+// A picture one pixel wide and so tall that a bitmap of its height and a
+// square's width would need more than 2^32 bytes, which wraps in GDI+'s 32-bit
+// arithmetic to a few bytes (a 69 MB file).
+constexpr int LONG_AND_THIN = 17318417;
+// One pixel high and ten million wide: 30 MB.
+constexpr int WIDE_AND_FLAT = 10000000;
 
 enum class Fault {
-    Missing, ZeroBytes, Truncated, TextFile, OtherFormat, OnePixel, Huge, Metafile, Directory
+    Missing, ZeroBytes, Truncated, TextFile, OtherFormat, OnePixel, Huge, LongAndThin,
+    WideAndFlat, Metafile, Directory
 };
 
 // What the window shows where the picture belongs.
 enum class Outcome {
     NotDrawn,      // the picture could not be loaded
     Original,      // the shipped picture, written in another format
-    MadeColour,    // a made picture of one colour, drawn scaled to its place
-    // A one-pixel picture scaled up: Windows' GDI+ fills the place with it,
-    // Wine's fades it to transparent away from the top-left corner. Both
-    // show its colour at that corner and nothing of it outside the place.
-    MadeCorner,
+    // A made picture of one colour, of whatever shape, scaled to its place:
+    // it fills it to the edges.
+    MadeColour,
     // A metafile of the made colour's square over its middle half, drawing
     // nothing around it: what lies beneath shows there.
     MadeSquare,
@@ -90,8 +95,14 @@ void Break(qdriver::Folder& folder, const BadCase& c) {
     case Fault::Huge:
         folder.Write(name, UniformPicture(4096, 4096, MADE, OwnFormat(c)));
         break;
+    case Fault::LongAndThin:
+        folder.Write(name, support::OneColourBmp(1, LONG_AND_THIN, MADE_COLORREF));
+        break;
+    case Fault::WideAndFlat:
+        folder.Write(name, support::OneColourBmp(WIDE_AND_FLAT, 1, MADE_COLORREF));
+        break;
     case Fault::Metafile:
-        folder.Write(name, testing_support::SquareMetafile(200, 200, RGB(MADE.r, MADE.g, MADE.b)));
+        folder.Write(name, testing_support::SquareMetafile(200, 200, MADE_COLORREF));
         break;
     case Fault::Directory:
         folder.MakeDirectory(name);
@@ -103,12 +114,12 @@ bool NearMade(const Capture& client, int x, int y, int tolerance = SCALED_TOLERA
     return qdriver::Distance(client.At(x, y), MADE) <= tolerance;
 }
 
-// The inside of a rectangle shows the made colour: its corners and middle.
+// A rectangle shows the made colour out to its edges: its corner pixels and
+// its middle.
 bool FilledWithMade(const Capture& client, int left, int top, int size) {
-    const int in = 3;
-    const int last = size - 1 - in;
-    return NearMade(client, left + in, top + in) && NearMade(client, left + last, top + in) &&
-           NearMade(client, left + in, top + last) && NearMade(client, left + last, top + last) &&
+    const int last = size - 1;
+    return NearMade(client, left, top) && NearMade(client, left + last, top) &&
+           NearMade(client, left, top + last) && NearMade(client, left + last, top + last) &&
            NearMade(client, left + size / 2, top + size / 2);
 }
 
@@ -122,8 +133,6 @@ std::string CheckBoardPicture(const Capture& client, Outcome outcome) {
         return FilledWithMade(client, BOARD_LEFT, BOARD_TOP, BOARD_SIZE)
                    ? ""
                    : "the made board picture does not fill (0, 80, 537, 537)";
-    case Outcome::MadeCorner:
-        return NearMade(client, BOARD_LEFT + 1, BOARD_TOP + 1, CORNER_TOLERANCE) ? "" : "the made board picture does not show";
     case Outcome::MadeSquare:
         // Inside its square, over rows 2 to 5, where no piece stands.
         if (!FilledWithMade(client, BOARD_LEFT + 136, BlockTop(2) + 4, 240)) {
@@ -150,8 +159,6 @@ std::string CheckQueenPicture(const Capture& client, Outcome outcome) {
         return FilledWithMade(client, BlockLeft(4), BlockTop(7), SQUARE)
                    ? ""
                    : "the made queen picture does not fill its block";
-    case Outcome::MadeCorner:
-        return NearMade(client, BlockLeft(4) + 1, BlockTop(7) + 1, CORNER_TOLERANCE) ? "" : "the made queen picture does not show";
     case Outcome::MadeSquare:
         if (!FilledWithMade(client, BlockLeft(4) + SQUARE / 4 + 1, BlockTop(7) + SQUARE / 4 + 1,
                             SQUARE / 2 - 2)) {
@@ -168,7 +175,6 @@ std::string CheckQueenPicture(const Capture& client, Outcome outcome) {
 // looking like no known piece ("?") rather than plain squares.
 bool SamePieces(const Position& seen, const Position& expected, const BadCase& c) {
     const bool madeBoard = IsBoard(c) && (c.outcome == Outcome::MadeColour ||
-                                          c.outcome == Outcome::MadeCorner ||
                                           c.outcome == Outcome::MadeSquare);
     for (int r = 0; r < GRID; ++r) {
         for (int col = 0; col < GRID; ++col) {
@@ -278,8 +284,9 @@ const BadCase BAD_CASES[] = {
     {"BoardTruncated", BOARD_PICTURE, Fault::Truncated, Outcome::NotDrawn},
     {"BoardTextFile", BOARD_PICTURE, Fault::TextFile, Outcome::NotDrawn},
     {"BoardPngUnderBmpName", BOARD_PICTURE, Fault::OtherFormat, Outcome::Original},
-    {"BoardOnePixel", BOARD_PICTURE, Fault::OnePixel, Outcome::MadeCorner},
+    {"BoardOnePixel", BOARD_PICTURE, Fault::OnePixel, Outcome::MadeColour},
     {"BoardHuge", BOARD_PICTURE, Fault::Huge, Outcome::MadeColour},
+    {"BoardWideAndFlat", BOARD_PICTURE, Fault::WideAndFlat, Outcome::MadeColour},
     {"BoardMetafile", BOARD_PICTURE, Fault::Metafile, Outcome::MadeSquare},
     {"BoardDirectory", BOARD_PICTURE, Fault::Directory, Outcome::NotDrawn},
     {"QueenMissing", QUEEN, Fault::Missing, Outcome::NotDrawn},
@@ -287,8 +294,9 @@ const BadCase BAD_CASES[] = {
     {"QueenTruncated", QUEEN, Fault::Truncated, Outcome::NotDrawn},
     {"QueenTextFile", QUEEN, Fault::TextFile, Outcome::NotDrawn},
     {"QueenBmpUnderPngName", QUEEN, Fault::OtherFormat, Outcome::MadeColour},
-    {"QueenOnePixel", QUEEN, Fault::OnePixel, Outcome::MadeCorner},
+    {"QueenOnePixel", QUEEN, Fault::OnePixel, Outcome::MadeColour},
     {"QueenHuge", QUEEN, Fault::Huge, Outcome::MadeColour},
+    {"QueenLongAndThin", QUEEN, Fault::LongAndThin, Outcome::MadeColour},
     {"QueenMetafile", QUEEN, Fault::Metafile, Outcome::MadeSquare},
     {"QueenDirectory", QUEEN, Fault::Directory, Outcome::NotDrawn},
 };

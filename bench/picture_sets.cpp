@@ -9,6 +9,9 @@ namespace {
 // Drawn by the build (cmake/pictures.cmake) before this is compiled.
 const wchar_t* const BOARD_24BIT = QUENDRIL_BOARD_24BIT;
 
+constexpr int LONG_PAWN_HEIGHT = 17318417;
+constexpr COLORREF LONG_PAWN_COLOUR = RGB(40, 90, 200);
+
 std::wstring From(const wchar_t* folder, const std::wstring& name) {
     return (folder != nullptr ? std::wstring(folder) : std::wstring(L".")) + L"\\" + name;
 }
@@ -30,12 +33,13 @@ std::vector<PieceSet> PieceSets(bool quick) {
     // once makes 13 decodes where the yardstick makes 33. The larger the
     // pictures, the more of start-up is decoding, and the more that saves.
     std::vector<PieceSet> sets = {
-        {"shipped", nullptr, 0.95},
-        {"600x600", QUENDRIL_FIGURES_600, 0.80},
-        {"4096x4096", QUENDRIL_FIGURES_4096, 0.70},
+        {"shipped", nullptr, 0.95, false},
+        {"600x600", QUENDRIL_FIGURES_600, 0.80, false},
     };
-    if (quick) {
-        sets.pop_back();
+    if (!quick) {
+        sets.push_back({"4096x4096", QUENDRIL_FIGURES_4096, 0.70, false});
+        // The yardstick decodes the 69 MB file eight times, Quendril once.
+        sets.push_back({"1x17318417 black pawns", nullptr, 0.70, true});
     }
     return sets;
 }
@@ -45,7 +49,13 @@ bool GatherPieceSets(bool quick, std::vector<std::unique_ptr<GatheredSet>>& sets
     for (const PieceSet& pieces : PieceSets(quick)) {
         sets.push_back(std::make_unique<GatheredSet>());
         sets.back()->pieces = pieces;
-        gathered = Gather(sets.back()->folder, pieces.figures, nullptr) && gathered;
+        support::ScratchFolder& folder = sets.back()->folder;
+        gathered = Gather(folder, pieces.figures, nullptr) && gathered;
+        if (pieces.longPawns) {
+            gathered = folder.Write(support::PictureName(SideBlack, KindPawn),
+                                    support::OneColourBmp(1, LONG_PAWN_HEIGHT, LONG_PAWN_COLOUR)) &&
+                       gathered;
+        }
     }
     return gathered;
 }

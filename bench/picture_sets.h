@@ -18,11 +18,16 @@ struct PieceSet {
     std::string name;        // as the lines name it: "shipped", "600x600"
     const wchar_t* figures;  // the folder of its twelve figures; null for the shipped ones
     double startUpGoal;      // start-up / yardstick, at most
+    // The shipped figures, but the black pawns' picture is one of one colour,
+    // one pixel wide and 17,318,417 high (a 69 MB file): a bitmap of that
+    // height and a square's width has a byte size that wraps in 32 bits.
+    bool longPawns;
 };
 
 // The shipped pieces first, then the large ones, drawn at 600 and at 4096
-// pixels. The quick run only checks that every line is printed: it leaves
-// out the 4096-px set, whose every start takes seconds.
+// pixels, then the long pawns. The quick run only checks that every line is
+// printed: it leaves out the 4096-px set and the long pawns, whose every
+// start takes seconds.
 std::vector<PieceSet> PieceSets(bool quick);
 
 // A piece set gathered in a scratch folder of its own, beside the shipped

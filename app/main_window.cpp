@@ -1,4 +1,5 @@
 #include "app/shell.h"
+#include "graphics/graphics.h"
 #include "model/game.h"
 #include "resources/resource.h"
 
@@ -51,6 +52,16 @@ BOOL CreateMainWindow(HINSTANCE instance, int showCommand) {
     ShowWindow(g_hMainWnd, showCommand);
     UpdateWindow(g_hMainWnd);
     return TRUE;
+}
+
+BOOL StartMainWindow(HINSTANCE instance, int showCommand) {
+    LoadStringW(instance, RES_TITLE, g_titleText, TEXT_MAX);
+    LoadStringW(instance, RES_MAIN, g_className, TEXT_MAX);
+    RegisterMainWindowClass(instance);
+    if (g_gdiplusToken == 0) {
+        graphics::Start(&g_gdiplusToken);
+    }
+    return CreateMainWindow(instance, showCommand);
 }
 
 int RunMessageLoop(HACCEL hAccelTable) {

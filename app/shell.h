@@ -14,6 +14,15 @@ extern WCHAR g_className[TEXT_MAX];
 void RegisterMainWindowClass(HINSTANCE instance);
 BOOL CreateMainWindow(HINSTANCE instance, int showCommand);
 
+// What the entry does before its message loop: the title and the class name
+// loaded from the resources linked into the program, the class registered,
+// GDI+ started (once per process; it is never shut down, since pictures are
+// still released after the entry returns), and the main window created, the
+// model set up and the window shown with `showCommand` and painted. FALSE
+// when the window could not be made. The tests and the benchmark start the
+// real window through it too.
+BOOL StartMainWindow(HINSTANCE instance, int showCommand);
+
 // Runs until the quit message and returns its code, or 1 when the loop could
 // not fetch a message.
 int RunMessageLoop(HACCEL hAccelTable);

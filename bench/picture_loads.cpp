@@ -5,6 +5,7 @@
 
 #include "bench/scene_host.h"
 #include "bench/timing.h"
+#include "tools/support/files.h"
 
 namespace bench {
 
@@ -16,8 +17,7 @@ std::vector<const wchar_t*> StartupFiles() {
     std::vector<const wchar_t*> files = {BOARD_PICTURE};
     for (Side side : {SideBlack, SideWhite}) {
         for (int i = 0; i < PIECES_PER_SIDE; ++i) {
-            const PieceKind kind = i < GRID_SIZE ? KindPawn : BACK_RANK[i - GRID_SIZE];
-            files.push_back(PiecePicture(side, kind));
+            files.push_back(PiecePicture(side, StartingKind(i)));
         }
     }
     return files;
@@ -26,7 +26,7 @@ std::vector<const wchar_t*> StartupFiles() {
 // Milliseconds for one Game::Init in the folder; the pictures are released
 // after the clock stops. Negative when a picture did not load.
 double TimedInit(const std::wstring& folder) {
-    const InFolder here(folder);
+    const support::CurrentFolder here(folder);
     if (!here.Entered()) {
         return -1;  // elsewhere a missing board would open the message box
     }
@@ -40,7 +40,7 @@ double TimedInit(const std::wstring& folder) {
 // The same for the bare loads: straight from GDI+, not through the
 // program's gateway, so that a change there cannot move the yardstick.
 double TimedBareLoads(const std::wstring& folder) {
-    const InFolder here(folder);
+    const support::CurrentFolder here(folder);
     std::vector<std::unique_ptr<Gdiplus::Image>> pictures;
     double start = Now();
     for (const wchar_t* file : StartupFiles()) {

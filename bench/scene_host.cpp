@@ -1,7 +1,7 @@
 #include "bench/scene_host.h"
 
 #include "app/shell.h"
-#include "tools/support/main_window.h"
+#include "tools/support/files.h"
 
 namespace bench {
 
@@ -21,10 +21,10 @@ LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 }  // namespace
 
 HWND ShowMainWindow() {
-    HWND window = support::StartMainWindow(SW_SHOWNOACTIVATE);
-    if (window == nullptr) {
+    if (!StartMainWindow(GetModuleHandleW(nullptr), SW_SHOWNOACTIVATE)) {
         return nullptr;
     }
+    HWND window = g_hMainWnd;
     SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountingProc));
     PumpMessages();
     return window;
@@ -65,17 +65,6 @@ std::vector<Piece*> AllPieces() {
     return pieces;
 }
 
-InFolder::InFolder(const std::wstring& folder) : previous_() {
-    GetCurrentDirectoryW(MAX_PATH, previous_);
-    entered_ = SetCurrentDirectoryW(folder.c_str()) != FALSE;
-}
-
-InFolder::~InFolder() {
-    if (entered_) {
-        SetCurrentDirectoryW(previous_);
-    }
-}
-
 bool AllLoaded(const Game& game) {
     bool loaded = graphics::IsLoaded(game.board.pImage);
     for (const Piece* pieces : {game.blackPieces, game.whitePieces}) {
@@ -87,7 +76,7 @@ bool AllLoaded(const Game& game) {
 }
 
 bool InitGameIn(Game& game, const std::wstring& folder) {
-    const InFolder here(folder);
+    const support::CurrentFolder here(folder);
     if (!here.Entered()) {
         return false;
     }

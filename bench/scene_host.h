@@ -28,22 +28,6 @@ long PaintCount();
 // The 32 pieces of g_game, black ones first, as Game::Draw draws them.
 std::vector<Piece*> AllPieces();
 
-// The working directory is `folder` while this lives, so that a game loads
-// the folder's pictures as the program loads its own; then it is put back.
-class InFolder {
-public:
-    explicit InFolder(const std::wstring& folder);
-    ~InFolder();
-    InFolder(const InFolder&) = delete;
-    InFolder& operator=(const InFolder&) = delete;
-
-    bool Entered() const { return entered_; }
-
-private:
-    wchar_t previous_[MAX_PATH];
-    bool entered_;
-};
-
 // True when the board and all 32 pieces of the game loaded.
 bool AllLoaded(const Game& game);
 

@@ -33,9 +33,8 @@ const SideStart WHITE_START = {
 void PlaceSide(Piece (&pieces)[PIECES_PER_SIDE], const SideStart& start, Board* pBoard,
                graphics::PictureCache& cache) {
     for (int i = 0; i < PIECES_PER_SIDE; ++i) {
-        const bool pawn = i < GRID_SIZE;
-        const PieceKind kind = pawn ? KindPawn : BACK_RANK[i - GRID_SIZE];
-        const int row = pawn ? start.pawnRow : start.backRow;
+        const PieceKind kind = StartingKind(i);
+        const int row = kind == KindPawn ? start.pawnRow : start.backRow;
         pieces[i].Init(pBoard, start.files[kind], start.side, kind, row, i % GRID_SIZE, i,
                        &cache);
     }

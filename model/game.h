@@ -42,6 +42,11 @@ constexpr int BOARD_PIXELS = 537;
 inline constexpr PieceKind BACK_RANK[GRID_SIZE] = {KindRook,  KindKnight, KindBishop, KindKing,
                                                    KindQueen, KindBishop, KindKnight, KindRook};
 
+// The kind of the piece at `index` in its side's array at the start.
+constexpr PieceKind StartingKind(int index) {
+    return index < GRID_SIZE ? KindPawn : BACK_RANK[index - GRID_SIZE];
+}
+
 // The picture a piece of this side and kind loads, e.g. ".\Rook White.png".
 const wchar_t* PiecePicture(Side side, PieceKind kind);
 

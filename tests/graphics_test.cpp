@@ -17,6 +17,7 @@
 #include "tests/gdiplus_log.h"
 #include "tests/picture_files.h"
 #include "tests/support.h"
+#include "tools/support/files.h"
 #include "tools/driver/driver.h"
 
 namespace {
@@ -25,7 +26,7 @@ using testing_support::GdiplusCall;
 using testing_support::InSquare;
 using testing_support::PictureFolder;
 using testing_support::SquareMetafile;
-using testing_support::WriteBytes;
+using support::WriteBytes;
 
 // ---- Averaging ----
 

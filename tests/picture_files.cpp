@@ -38,16 +38,4 @@ std::string SquareMetafile(int width, int height, COLORREF colour) {
     return bytes;
 }
 
-bool WriteBytes(const std::wstring& path, const std::string& bytes) {
-    HANDLE hFile = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (hFile == INVALID_HANDLE_VALUE) {
-        return false;
-    }
-    DWORD written = 0;
-    const BOOL ok =
-        WriteFile(hFile, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(hFile);
-    return ok && written == bytes.size();
-}
-
 }  // namespace testing_support

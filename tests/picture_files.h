@@ -17,7 +17,4 @@ bool InSquare(int x, int y, int width, int height);
 // (0, 0). Empty when it cannot be made.
 std::string SquareMetafile(int width, int height, COLORREF colour);
 
-// Writes the bytes to a file; false when it cannot.
-bool WriteBytes(const std::wstring& path, const std::string& bytes);
-
 }  // namespace testing_support

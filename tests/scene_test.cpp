@@ -11,6 +11,7 @@
 #include "tests/main_window_guard.h"
 #include "tests/picture_files.h"
 #include "tests/support.h"
+#include "tools/support/files.h"
 #include "tests/surface.h"
 
 using testing_support::MessageBoxWatcher;
@@ -279,7 +280,7 @@ TEST(SceneMissingPictures, NoPiecePictureLeavesOnlyThatPieceOut) {
 // the background around the board.
 TEST(SceneMetafiles, ShowWhatLiesBeneathWhereTheyDrawNothing) {
     PictureFolder folder;
-    ASSERT_TRUE(testing_support::WriteBytes(
+    ASSERT_TRUE(support::WriteBytes(
         L"Pawn.png", testing_support::SquareMetafile(100, 100, RGB(0, 0, 255))));
     OffScreenMainWindow window;
     auto game = StartedGame();
@@ -297,7 +298,7 @@ TEST(SceneMetafiles, ShowWhatLiesBeneathWhereTheyDrawNothing) {
 
 TEST(SceneMetafiles, BoardShowsTheBackgroundWhereItDrawsNothing) {
     PictureFolder folder;
-    ASSERT_TRUE(testing_support::WriteBytes(
+    ASSERT_TRUE(support::WriteBytes(
         L"ChessBoard2.bmp", testing_support::SquareMetafile(200, 200, RGB(0, 0, 255))));
     auto game = StartedGame();
     Surface surface(MainClientSize().cx, MainClientSize().cy);

@@ -14,7 +14,6 @@
 #include "tests/main_window_guard.h"
 #include "tests/support.h"
 #include "tests/surface.h"
-#include "tools/support/main_window.h"
 
 using testing_support::MainWindowGuard;
 using testing_support::PointImportAt;
@@ -75,7 +74,7 @@ protected:
     // waiting for a person.
     HWND Start() {
         MessageBoxWatcher watcher;
-        support::StartMainWindow(SW_SHOWNORMAL);
+        StartMainWindow(Instance(), SW_SHOWNORMAL);
         registeredClass_ = g_className;
         startBoxes_ = watcher.Seen();
         return g_hMainWnd;

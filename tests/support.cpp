@@ -18,12 +18,6 @@ public:
 const auto* const g_graphicsEnvironment =
     ::testing::AddGlobalTestEnvironment(new GraphicsEnvironment);
 
-std::wstring CurrentDirectory() {
-    wchar_t buffer[MAX_PATH];
-    DWORD length = GetCurrentDirectoryW(MAX_PATH, buffer);
-    return std::wstring(buffer, length);
-}
-
 bool IsLeftOut(const std::wstring& name, const std::vector<std::wstring>& leftOut) {
     for (const std::wstring& other : leftOut) {
         if (other == name) {
@@ -75,18 +69,15 @@ void CALLBACK OnWatchTimer(HWND, UINT, UINT_PTR, DWORD) {
 }  // namespace
 
 PictureFolder::PictureFolder(const std::vector<std::wstring>& leftOut)
-    : previous_(CurrentDirectory()) {
+    : folder_(), current_(folder_.Path()) {
     for (const std::wstring& name : support::PictureNames()) {
         if (!IsLeftOut(name, leftOut)) {
-            folder_.CopyIn(previous_ + L"\\" + name);
+            folder_.CopyIn(current_.Previous() + L"\\" + name);
         }
     }
-    SetCurrentDirectoryW(folder_.Path().c_str());
 }
 
-PictureFolder::~PictureFolder() {
-    SetCurrentDirectoryW(previous_.c_str());
-}
+PictureFolder::~PictureFolder() = default;
 
 MessageBoxWatcher::MessageBoxWatcher() : timer_(SetTimer(nullptr, 0, 20, OnWatchTimer)) {
     g_seenBoxes.clear();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graphics/graphics.h"
+#include "tools/support/files.h"
 #include "tools/support/pictures.h"
 #include "tools/support/scratch_folder.h"
 
@@ -25,8 +26,8 @@ public:
     const std::wstring& Path() const { return folder_.Path(); }
 
 private:
-    std::wstring previous_;
-    support::ScratchFolder folder_;  // after previous_: removed once that is current again
+    support::ScratchFolder folder_;
+    support::CurrentFolder current_;  // after the folder: gone, and left, before it
 };
 
 // A message box seen on this thread: its caption and its text.

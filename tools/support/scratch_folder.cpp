@@ -1,5 +1,6 @@
 #include "tools/support/scratch_folder.h"
 
+#include "tools/support/files.h"
 #include "tools/support/pictures.h"
 
 namespace support {
@@ -72,15 +73,7 @@ bool ScratchFolder::CopyIn(const std::wstring& sourceFile, const std::wstring& n
 }
 
 bool ScratchFolder::Write(const std::wstring& name, const std::string& bytes) {
-    HANDLE file = CreateFileW(PathOf(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return false;
-    }
-    DWORD written = 0;
-    BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-    return ok && written == bytes.size();
+    return WriteBytes(PathOf(name), bytes);
 }
 
 void ScratchFolder::MakeDirectory(const std::wstring& name) {

@@ -1,0 +1,38 @@
+#include "tools/support/files.h"
+
+namespace support {
+
+namespace {
+
+std::wstring WorkingDirectory() {
+    const DWORD length = GetCurrentDirectoryW(0, nullptr);
+    std::wstring path(length, L'\0');
+    path.resize(GetCurrentDirectoryW(length, path.data()));
+    return path;
+}
+
+}  // namespace
+
+bool WriteBytes(const std::wstring& path, const std::string& bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    DWORD written = 0;
+    const BOOL ok =
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+    return ok && written == bytes.size();
+}
+
+CurrentFolder::CurrentFolder(const std::wstring& folder)
+    : previous_(WorkingDirectory()), entered_(SetCurrentDirectoryW(folder.c_str()) != FALSE) {}
+
+CurrentFolder::~CurrentFolder() {
+    if (entered_) {
+        SetCurrentDirectoryW(previous_.c_str());
+    }
+}
+
+}  // namespace support

@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """Draws Quendril's pictures: the board, the twelve figures and the icon.
 
-Everything is built from polygons, curves and ellipses with Pillow, so the
-program ships only artwork it drew itself.  The output is deterministic:
-running this twice yields byte-identical files.
+Everything is built from polygons, curves and ellipses, so the program ships
+only artwork it drew itself.  The output is deterministic: running this twice
+yields byte-identical files, under Debian 12's Pillow 9.4 and Debian 13's
+Pillow 11.1 alike (see "rasterizing" below).
 
 Usage: make_pictures.py [output-root]   (default: the repository root)
        make_pictures.py --figures SIZE FOLDER
@@ -83,8 +84,8 @@ def mirror(half, cx=31.0):
 # pie slices, wide lines and whole-pixel rectangles stayed the same.  So the
 # figures' polygons are scanned here, and their rounded rectangles are put
 # together from those stable parts, each by the rules Pillow 9.4 drew them
-# with: the shipped figures, drawn with 9.4, stay what they are, and any
-# Pillow gives the same pixels.
+# with: the shipped figures, drawn with 9.4, stay what they are, and 9.4 and
+# 11.1 give the same pixels, at any figure size.
 
 _FLOAT = struct.Struct("<f")
 
@@ -95,12 +96,14 @@ def _f32(v):
 
 
 def _round_up(v):
-    """A span's first pixel from its left crossing, half a pixel inside."""
+    """A span's first pixel: the nearest to its left crossing, a tie going
+    right (the half added in single precision, as the scan adds it)."""
     return math.floor(_f32(v + 0.5)) if v >= 0 else -math.floor(-v + 0.5)
 
 
 def _round_down(v):
-    """A span's last pixel from its right crossing."""
+    """A span's last pixel: the nearest to its right crossing, a tie going
+    left."""
     return math.ceil(_f32(v - 0.5)) if v >= 0 else -math.ceil(-v - 0.5)
 
 
@@ -203,10 +206,13 @@ def polygon_spans(points, size):
 
 
 def _join_corner(table, active, i, y, ymax, xx):
-    """At a whole-pixel crossing of side i where an earlier side of the same
-    slope sign starts or ends with it, the crossing in slot k (k being that
-    side's place among the sides, as the scan has it) moves to the next row's
-    crossings, or the previous row's on the last one."""
+    """Side i crosses row y on a whole pixel.  Where an earlier side k of the
+    same slope sign starts or ends there with it, a crossing of this row is
+    moved out to where the two sides cross the next row (the previous one on
+    the polygon's last row), so that a sharp corner is not cut off.  The
+    crossing moved is the k-th of the row, k counting sides rather than
+    crossings: that is how Pillow 9.4 does it, and the shipped figures were
+    drawn so."""
     e = table[i]
     x = xx[-1]
     for k in active:

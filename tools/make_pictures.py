@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """Draws Quendril's pictures: the board, the twelve figures and the icon.
 
-Everything is built from polygons, curves and ellipses with Pillow, so the
-program ships only artwork it drew itself.  The output is deterministic:
-running this twice yields byte-identical files.
+Everything is built from polygons, curves and ellipses, so the program ships
+only artwork it drew itself.  The output is deterministic: running this twice
+yields byte-identical files, under Debian 12's Pillow 9.4 and Debian 13's
+Pillow 11.1 alike (see "rasterizing" below).
 
 Usage: make_pictures.py [output-root]   (default: the repository root)
        make_pictures.py --figures SIZE FOLDER
@@ -15,6 +16,7 @@ Usage: make_pictures.py [output-root]   (default: the repository root)
 """
 
 import argparse
+import array
 import math
 import os
 import struct
@@ -74,6 +76,218 @@ def mirror(half, cx=31.0):
     return half + right
 
 
+# ---------------------------------------------------------------- rasterizing
+#
+# Pillow's fills of polygons and rounded rectangles changed between Debian 12's
+# Pillow 9.4 and Debian 13's 11.1 (11.1 rounds a rounded rectangle's corners to
+# whole pixels and joins a polygon's corners differently), while its ellipses,
+# pie slices, wide lines and whole-pixel rectangles stayed the same.  So the
+# figures' polygons are scanned here, and their rounded rectangles are put
+# together from those stable parts, each by the rules Pillow 9.4 drew them
+# with: the shipped figures, drawn with 9.4, stay what they are, and 9.4 and
+# 11.1 give the same pixels, at any figure size.
+
+_FLOAT = struct.Struct("<f")
+
+
+def _f32(v):
+    """v rounded to single precision, the precision of Pillow's scan."""
+    return _FLOAT.unpack(_FLOAT.pack(v))[0]
+
+
+def _round_up(v):
+    """A span's first pixel: the nearest to its left crossing, a tie going
+    right (the half added in single precision, as the scan adds it)."""
+    return math.floor(_f32(v + 0.5)) if v >= 0 else -math.floor(-v + 0.5)
+
+
+def _round_down(v):
+    """A span's last pixel: the nearest to its right crossing, a tie going
+    left."""
+    return math.ceil(_f32(v - 0.5)) if v >= 0 else -math.ceil(-v - 0.5)
+
+
+class _Edge:
+    """A polygon side between two whole-pixel vertices, with its crossing of
+    every row it spans, worked out in single precision as the scan does."""
+    __slots__ = ("x0", "y0", "xmin", "xmax", "ymin", "ymax", "dx", "xs")
+
+    def __init__(self, x0, y0, x1, y1):
+        self.x0, self.y0 = x0, y0
+        self.xmin, self.xmax = min(x0, x1), max(x0, x1)
+        self.ymin, self.ymax = min(y0, y1), max(y0, y1)
+        self.dx = 0.0 if y0 == y1 else _f32((x1 - x0) / (y1 - y0))
+        self.xs = None
+
+    def at(self, y):
+        """Where the side's line crosses row y, on or off the side."""
+        return _f32(_f32((y - self.y0) * self.dx) + self.x0)
+
+    def crossings(self):
+        # One single-precision array per step keeps the rounding of the
+        # scan's float arithmetic without a call per row.
+        steps = array.array("f", [(y - self.y0) * self.dx for y in range(self.ymin, self.ymax + 1)])
+        self.xs = array.array("f", [v + self.x0 for v in steps])
+
+
+def polygon_spans(points, size):
+    """The pixels of a filled polygon as spans (y, first x, last x), clipped
+    to a canvas of `size`.  The vertices are cut to whole pixels; each row is
+    sampled where it lies and filled between pairs of crossings; a vertex
+    where two sides of the same slope sign meet is widened to the next row's
+    crossings so that thin corners stay joined."""
+    width, height = size
+    xy = [(int(x), int(y)) for x, y in points]
+    if not xy:
+        return []
+    edges = []
+    for i in range(len(xy) - 1):
+        (x0, y0), (x1, y1) = xy[i], xy[i + 1]
+        if y0 == y1 and i and y0 == xy[i - 1][1]:
+            # A level side straight after another one going the same way
+            # lengthens it rather than making a side of its own.
+            last, before = edges[-1], xy[i - 1][0]
+            if x1 > x0 > before:
+                last.xmax = x1
+                continue
+            if x1 < x0 < before:
+                last.xmin = x1
+                continue
+        edges.append(_Edge(x0, y0, x1, y1))
+    if xy[-1] != xy[0]:
+        edges.append(_Edge(*xy[-1], *xy[0]))
+
+    spans = []
+
+    def hline(x0, y, x1):
+        if not 0 <= y < height:
+            return
+        if x0 > x1:
+            x0, x1 = x1, x0
+        if x0 >= width or x1 < 0:
+            return
+        spans.append((y, max(x0, 0), min(x1, width - 1)))
+
+    ymin = min([height - 1] + [e.ymin for e in edges])
+    ymax = max([0] + [e.ymax for e in edges])
+    table = []
+    for e in edges:
+        if e.ymin == e.ymax:
+            hline(e.xmin, e.ymin, e.xmax)   # level sides are drawn whole
+        else:
+            e.crossings()
+            table.append(e)
+    ymin, ymax = max(ymin, 0), min(ymax, height)
+
+    starting = {}
+    active = []
+    for i, e in enumerate(table):
+        if e.ymin <= ymin <= e.ymax:
+            active.append(i)
+        elif e.ymin > ymin:
+            starting.setdefault(e.ymin, []).append(i)
+    for y in range(ymin, ymax + 1):
+        if y in starting:
+            active = sorted(active + starting[y])
+        xx = []
+        for i in active:
+            e = table[i]
+            x = e.xs[y - e.ymin]
+            xx.append(x)
+            if y == e.ymax and y < ymax:
+                xx.append(x)                # the side ends here: counted twice
+            elif e.dx != 0 and x == math.floor(x):
+                _join_corner(table, active, i, y, ymax, xx)
+        xx.sort()
+        for n in range(1, len(xx), 2):
+            hline(_round_up(xx[n - 1]), y, _round_down(xx[n]))
+        active = [i for i in active if table[i].ymax > y]
+    return spans
+
+
+def _join_corner(table, active, i, y, ymax, xx):
+    """Side i crosses row y on a whole pixel.  Where an earlier side k of the
+    same slope sign starts or ends there with it, a crossing of this row is
+    moved out to where the two sides cross the next row (the previous one on
+    the polygon's last row), so that a sharp corner is not cut off.  The
+    crossing moved is the k-th of the row, k counting sides rather than
+    crossings: that is how Pillow 9.4 does it, and the shipped figures were
+    drawn so."""
+    e = table[i]
+    x = xx[-1]
+    for k in active:
+        if k >= i:
+            break
+        o = table[k]
+        if (e.dx > 0 and o.dx <= 0) or (e.dx < 0 and o.dx >= 0):
+            continue
+        if not ((y == e.ymin and y == o.ymin) or (y == e.ymax and y == o.ymax)):
+            continue
+        if x != o.xs[y - o.ymin]:
+            continue
+        step = -1 if y == ymax else 1
+        a, b = e.at(y + step), o.at(y + step)
+        if y == e.ymax:
+            moved = max(a, b) + 1 if e.dx > 0 else min(a, b) - 1
+        else:
+            moved = min(a, b) if e.dx > 0 else max(a, b) + 1
+        if k < len(xx):
+            xx[k] = _f32(moved)
+        return
+
+
+def span_mask(spans):
+    """The spans as a mask: its box on the canvas and an "L" picture of that
+    box, 255 where a span lies; None when there are none."""
+    if not spans:
+        return None
+    x0 = min(s[1] for s in spans)
+    x1 = max(s[2] for s in spans) + 1
+    y0 = min(s[0] for s in spans)
+    y1 = max(s[0] for s in spans) + 1
+    w = x1 - x0
+    buf = bytearray(w * (y1 - y0))
+    full = b"\xff" * w
+    for y, a, b in spans:
+        row = (y - y0) * w - x0
+        buf[row + a:row + b + 1] = full[:b - a + 1]
+    return (x0, y0, x1, y1), Image.frombytes("L", (w, y1 - y0), bytes(buf))
+
+
+def _whole_rectangle(draw, x0, y0, x1, y1, colour):
+    """A filled rectangle from coordinates cut to whole pixels, in order."""
+    x0, y0, x1, y1 = int(x0), int(y0), int(x1), int(y1)
+    draw.rectangle((min(x0, x1), min(y0, y1), max(x0, x1), max(y0, y1)), fill=colour)
+
+
+def rounded_rectangle(draw, box, radius, fill=None, outline=None, width=1):
+    """A rounded rectangle as four quarter pie slices (or arcs, for an
+    outline) and straight strips between them, with the corner size cut to
+    whole pixels.  The radius must leave a straight part on every side."""
+    x0, y0, x1, y1 = box
+    d = radius * 2
+    if not 0 < d < min(x1 - x0, y1 - y0):
+        raise ValueError("a corner radius of %r does not fit %r" % (radius, box))
+    r = d // 2
+    corners = (((x1 - d, y0, x1, y0 + d), 270, 360),
+               ((x1 - d, y1 - d, x1, y1), 0, 90),
+               ((x0, y1 - d, x0 + d, y1), 90, 180),
+               ((x0, y0, x0 + d, y0 + d), 180, 270))
+    if fill is not None:
+        for corner, start, end in corners:
+            draw.pieslice(corner, start, end, fill=fill)
+        _whole_rectangle(draw, x0 + r + 1, y0, x1 - r - 1, y1, fill)
+        _whole_rectangle(draw, x0, y0 + r + 1, x0 + r, y1 - r - 1, fill)
+        _whole_rectangle(draw, x1 - r, y0 + r + 1, x1, y1 - r - 1, fill)
+    if outline is not None and outline != fill and width != 0:
+        for corner, start, end in corners:
+            draw.arc(corner, start, end, fill=outline, width=width)
+        _whole_rectangle(draw, x0 + r + 1, y0, x1 - r - 1, y0 + width - 1, outline)
+        _whole_rectangle(draw, x0 + r + 1, y1 - width + 1, x1 - r - 1, y1, outline)
+        _whole_rectangle(draw, x0, y0 + r + 1, x0 + width - 1, y1 - r - 1, outline)
+        _whole_rectangle(draw, x1 - width + 1, y0 + r + 1, x1, y1 - r - 1, outline)
+
+
 # ---------------------------------------------------------------- drawing
 
 def supersampling(size):
@@ -118,11 +332,13 @@ class Figure:
         # leaves every pixel as it was, so the result is the same, and a
         # large figure is drawn in seconds rather than minutes.
         box = mask.getbbox()
-        if box is None:
-            return
+        if box is not None:
+            self._shade_through(box, mask.crop(box))
+
+    def _shade_through(self, box, mask):
         x0, y0, x1, y1 = box
         shade = self.shade.crop((x0, 0, x1, 1)).resize((x1 - x0, y1 - y0), Image.Resampling.NEAREST)
-        self.im.paste(shade, (x0, y0), mask.crop(box))
+        self.im.paste(shade, (x0, y0), mask)
 
     def _fat_line(self, draw, pts, width, colour, closed):
         w = width * self.k
@@ -136,9 +352,14 @@ class Figure:
 
     def poly(self, pts):
         edge = self.c["edge"]
-        self.draw.polygon(self._s(pts), fill=edge)
+        # One scan gives the part's pixels, for its outline colour beneath
+        # and for its fill on top.
+        shape = span_mask(polygon_spans(self._s(pts), self.im.size))
+        if shape is not None:
+            self.im.paste(edge + (255,), shape[0], shape[1])
         self._fat_line(self.draw, pts, 2 * self.edge_w, edge, True)
-        self._fill(lambda d: d.polygon(self._s(pts), fill=255))
+        if shape is not None:
+            self._shade_through(*shape)
         if "inner" in self.c:
             self._fat_line(self.draw, pts, INNER_W, self.c["inner"], True)
 
@@ -156,13 +377,13 @@ class Figure:
 
     def rounded(self, x0, y0, x1, y1, r):
         e = self.edge_w
-        self.draw.rounded_rectangle(self._box(x0 - e, y0 - e, x1 + e, y1 + e),
-                                    radius=(r + e) * self.k, fill=self.c["edge"])
+        rounded_rectangle(self.draw, self._box(x0 - e, y0 - e, x1 + e, y1 + e),
+                          (r + e) * self.k, fill=self.c["edge"])
         box = self._box(x0, y0, x1, y1)
-        self._fill(lambda d: d.rounded_rectangle(box, radius=r * self.k, fill=255))
+        self._fill(lambda d: rounded_rectangle(d, box, r * self.k, fill=255))
         if "inner" in self.c:
-            self.draw.rounded_rectangle(box, radius=r * self.k, outline=self.c["inner"],
-                                        width=round(INNER_W * self.k / 2))
+            rounded_rectangle(self.draw, box, r * self.k, outline=self.c["inner"],
+                              width=round(INNER_W * self.k / 2))
 
     def stroke(self, pts, width=1.1, colour=None):
         self._fat_line(self.draw, pts, width, colour or self.c["detail"], False)
@@ -330,7 +551,7 @@ def icon_picture():
     n = 32 * SS
     im = Image.new("RGBA", (n, n), (0, 0, 0, 0))
     d = ImageDraw.Draw(im)
-    d.rounded_rectangle([0, 0, n - 1, n - 1], radius=4 * SS, fill=FRAME + (255,))
+    rounded_rectangle(d, (0, 0, n - 1, n - 1), 4 * SS, fill=FRAME + (255,))
     for r in range(4):
         for c in range(4):
             x0, y0 = (2 + c * 7) * SS, (2 + r * 7) * SS

@@ -18,7 +18,6 @@
 #include "tests/picture_files.h"
 #include "tests/support.h"
 #include "tools/support/files.h"
-#include "tools/driver/driver.h"
 
 namespace {
 
@@ -139,7 +138,7 @@ bool SaveBitmap(const Pattern& pattern, const std::wstring& path) {
     }
     CLSID encoder;
     const wchar_t* mime = pattern.kind == FileKind::Png ? L"image/png" : L"image/bmp";
-    return qdriver::FindEncoder(mime, &encoder) &&
+    return support::FindEncoder(mime, &encoder) &&
            bitmap.Save(path.c_str(), &encoder, nullptr) == Gdiplus::Ok;
 }
 

@@ -5,7 +5,7 @@
 // a destroyed window in the next case. These give the model a window for one
 // scope and put back the one it had, however the scope ends.
 #include "model/game.h"
-#include "tools/driver/driver.h"
+#include "tools/support/off_screen_window.h"
 
 namespace testing_support {
 
@@ -32,7 +32,7 @@ public:
     bool TakeRepaintRequest() { return window_.TakeRepaintRequest(); }
 
 private:
-    qdriver::OffScreenWindow window_;
+    support::OffScreenWindow window_;
     MainWindowGuard guard_;
 };
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "model/game.h"
-#include "tools/driver/driver.h"
 #include "tests/main_window_guard.h"
 #include "tests/picture_files.h"
 #include "tests/support.h"
@@ -152,7 +151,7 @@ TEST(SceneBoard, PictureOfAnySizeIsScaledInto537SquareAt0And80) {
             }
         }
         CLSID bmp;
-        ASSERT_TRUE(qdriver::FindEncoder(L"image/bmp", &bmp));
+        ASSERT_TRUE(support::FindEncoder(L"image/bmp", &bmp));
         ASSERT_EQ(source.Save(L"ChessBoard2.bmp", &bmp, nullptr), Gdiplus::Ok);
     }
     auto game = StartedGame();

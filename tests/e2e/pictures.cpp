@@ -29,7 +29,7 @@ std::string StreamBytes(IStream* stream) {
 
 std::string Encode(Gdiplus::Image& image, const wchar_t* mime) {
     CLSID encoder;
-    if (!qdriver::FindEncoder(mime, &encoder)) {
+    if (!support::FindEncoder(mime, &encoder)) {
         ADD_FAILURE_AT(__FILE__, __LINE__);
         return {};
     }

@@ -82,58 +82,6 @@ void Send(std::vector<INPUT> inputs) {
 
 }  // namespace
 
-namespace {
-
-LRESULT CALLBACK UnpaintedWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
-}  // namespace
-
-OffScreenWindow::OffScreenWindow() {
-    WNDCLASSEXW wcex = {};
-    wcex.cbSize = sizeof(wcex);
-    wcex.lpfnWndProc = UnpaintedWindowProc;
-    wcex.hInstance = GetModuleHandleW(nullptr);
-    wcex.lpszClassName = L"QuendrilOffScreenWindow";
-    RegisterClassExW(&wcex);
-    hwnd_ = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, wcex.lpszClassName, L"",
-                            WS_POPUP, -4000, -4000, 552, 674, nullptr, nullptr, wcex.hInstance,
-                            nullptr);
-    ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
-    ValidateRect(hwnd_, nullptr);
-}
-
-OffScreenWindow::~OffScreenWindow() {
-    DestroyWindow(hwnd_);
-}
-
-bool OffScreenWindow::TakeRepaintRequest() {
-    const bool requested = GetUpdateRect(hwnd_, nullptr, FALSE) != FALSE;
-    ValidateRect(hwnd_, nullptr);
-    return requested;
-}
-
-bool FindEncoder(const wchar_t* mimeType, CLSID* pClsid) {
-    support::StartGraphics();
-    UINT count = 0;
-    UINT bytes = 0;
-    Gdiplus::GetImageEncodersSize(&count, &bytes);
-    if (bytes == 0) {
-        return false;
-    }
-    std::vector<BYTE> buffer(bytes);
-    auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    Gdiplus::GetImageEncoders(count, bytes, encoders);
-    for (UINT i = 0; i < count; ++i) {
-        if (lstrcmpW(encoders[i].MimeType, mimeType) == 0) {
-            *pClsid = encoders[i].Clsid;
-            return true;
-        }
-    }
-    return false;
-}
-
 // ---- Waiting ----
 
 bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs) {
@@ -471,7 +419,7 @@ bool Capture::SavePng(const std::wstring& path) const {
         return false;
     }
     CLSID png;
-    if (!FindEncoder(L"image/png", &png)) {
+    if (!support::FindEncoder(L"image/png", &png)) {
         return false;
     }
     std::vector<std::uint32_t> copy = pixels_;

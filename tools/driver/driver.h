@@ -4,10 +4,9 @@
 // figures measured from outside: it starts the program as a separate process
 // in a folder of its own, finds its windows, moves the mouse and presses keys
 // through SendInput, and reads the pixels on the screen; nothing is posted
-// into the program's window. The unit tests link it too, for the GDI+
-// encoder lookup and the off-screen repaint target. It runs under Wine and on
-// Windows alike; what it shares with the tests and the benchmark below that
-// (GDI owners, scratch folders, reading the screen, GDI+ start-up) is in
+// into the program's window. It runs under Wine and on Windows alike; what it
+// shares with the tests and the benchmark below that (GDI owners, scratch
+// folders, reading the screen, GDI+ start-up and its encoders) is in
 // tools/support.
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -28,32 +27,6 @@ namespace qdriver {
 // Polls `condition` every few milliseconds until it holds or `timeoutMs`
 // passes; returns whether it held. The only sleeps are the poll intervals.
 bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs);
-
-// ---- Pictures ----
-
-// The GDI+ encoder for a MIME type such as "image/png" (GDI+ is started if it
-// is not yet); false if there is none.
-bool FindEncoder(const wchar_t* mimeType, CLSID* pClsid);
-
-// ---- A repaint target ----
-
-// A top-level window shown off the screen whose procedure paints nothing, so
-// repaint requests sent to it stay in its update region until they are taken.
-// (A window that is never shown keeps no update region at all.)
-class OffScreenWindow {
-public:
-    OffScreenWindow();
-    ~OffScreenWindow();
-    OffScreenWindow(const OffScreenWindow&) = delete;
-    OffScreenWindow& operator=(const OffScreenWindow&) = delete;
-
-    HWND Handle() const { return hwnd_; }
-    // True when a repaint was requested since the last call; clears it.
-    bool TakeRepaintRequest();
-
-private:
-    HWND hwnd_;
-};
 
 // ---- The program's folder ----
 

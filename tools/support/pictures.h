@@ -14,6 +14,10 @@ namespace support {
 // pictures may still be released during static destruction.
 void StartGraphics();
 
+// The GDI+ encoder for a MIME type such as "image/png" (GDI+ is started if it
+// is not yet); false if there is none.
+bool FindEncoder(const wchar_t* mimeType, CLSID* pClsid);
+
 // The last element of a path such as the model's ".\ChessBoard2.bmp".
 constexpr const wchar_t* FileNameOf(const wchar_t* path) {
     const wchar_t* name = path;

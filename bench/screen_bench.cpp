@@ -21,6 +21,7 @@
 namespace {
 
 using bench::Now;
+using qdriver::ToPixel;
 using bench::Samples;
 
 struct Counts {
@@ -102,16 +103,13 @@ std::wstring OwnFolder() {
     return Folder(std::wstring(buffer, length));
 }
 
-constexpr std::uint32_t Rgb(int r, int g, int b) {
-    return (static_cast<std::uint32_t>(r) << 16) | (static_cast<std::uint32_t>(g) << 8) |
-           static_cast<std::uint32_t>(b);
-}
-
 // Started in `folder`, so it loads the 13 pictures found there.
 Subject Quendril(const std::string& name, const std::wstring& exe, const std::wstring& folder,
                  int presses) {
     return {name, exe, folder, L"Quendril",
-            {{5, 5, Rgb(232, 227, 244)}, {25, 15, Rgb(30, 153, 67)}, {65, 40, Rgb(255, 0, 0)}},
+            {{5, 5, ToPixel({232, 227, 244})},
+             {25, 15, ToPixel({30, 153, 67})},
+             {65, 40, ToPixel({255, 0, 0})}},
             presses};
 }
 
@@ -119,32 +117,16 @@ Subject Quendril(const std::string& name, const std::wstring& exe, const std::ws
 // this colour first.
 Subject Minimal(const std::string& name, const std::wstring& exe, const std::wstring& folder,
                 int presses) {
-    const std::uint32_t fill = Rgb(40, 90, 200);
+    const std::uint32_t fill = ToPixel({40, 90, 200});
     return {name, exe, folder, L"Quendril minimal", {{5, 5, fill}, {25, 15, fill}, {65, 40, fill}},
             presses};
-}
-
-RECT OnScreen(HWND window, const RECT& client) {
-    POINT origin = qdriver::ClientToScreenPoint(window, 0, 0);
-    RECT rect = client;
-    OffsetRect(&rect, origin.x, origin.y);
-    return rect;
-}
-
-HWND FindWindowOf(const qdriver::Process& process, const std::wstring& title) {
-    for (HWND window : process.VisibleWindows()) {
-        if (qdriver::WindowTitle(window) == title) {
-            return window;
-        }
-    }
-    return nullptr;
 }
 
 // Polls without sleeping: a sleep would round the figure up to the
 // scheduler's tick.
 HWND WaitForWindow(const qdriver::Process& process, const std::wstring& title, double deadline) {
     while (Now() < deadline && process.Running()) {
-        HWND window = FindWindowOf(process, title);
+        HWND window = process.VisibleWindow(title);
         if (window != nullptr) {
             return window;
         }
@@ -162,7 +144,7 @@ bool ProbesMatch(const support::ScreenArea& watch, const Subject& subject) {
 }
 
 bool WaitForFirstPaint(HWND window, const Subject& subject, double deadline) {
-    support::ScreenArea watch(OnScreen(window, PROBE_WATCH));
+    support::ScreenArea watch(qdriver::ClientToScreenRect(window, PROBE_WATCH));
     while (Now() < deadline) {
         watch.Read();
         if (ProbesMatch(watch, subject)) {
@@ -175,7 +157,7 @@ bool WaitForFirstPaint(HWND window, const Subject& subject, double deadline) {
 // Milliseconds from the click until the watched square differs on the
 // screen, or a negative value when it never did.
 double TimedPress(HWND window) {
-    support::ScreenArea watch(OnScreen(window, PRESS_WATCH));
+    support::ScreenArea watch(qdriver::ClientToScreenRect(window, PRESS_WATCH));
     POINT target = qdriver::ClientToScreenPoint(window, PRESS_POINT.x, PRESS_POINT.y);
     qdriver::MoveTo(target);
     Sleep(QUIET_BEFORE_PRESS_MS);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tools/support/pictures.h"
+#include "tools/support/window_text.h"
 
 namespace testing_support {
 
@@ -29,17 +30,11 @@ bool IsLeftOut(const std::wstring& name, const std::vector<std::wstring>& leftOu
 
 std::vector<SeenBox> g_seenBoxes;
 
-std::wstring WindowText(HWND hwnd) {
-    wchar_t buffer[512] = {};
-    GetWindowTextW(hwnd, buffer, 512);
-    return buffer;
-}
-
 BOOL CALLBACK CollectStaticText(HWND child, LPARAM lParam) {
     wchar_t className[64] = {};
     GetClassNameW(child, className, 64);
     if (lstrcmpiW(className, L"Static") == 0) {
-        std::wstring text = WindowText(child);
+        std::wstring text = support::WindowText(child);
         if (!text.empty()) {
             *reinterpret_cast<std::wstring*>(lParam) += text;
         }
@@ -52,7 +47,7 @@ BOOL CALLBACK CloseDialog(HWND hwnd, LPARAM) {
     GetClassNameW(hwnd, className, 64);
     if (lstrcmpW(className, L"#32770") == 0 && IsWindowVisible(hwnd)) {
         SeenBox box;
-        box.caption = WindowText(hwnd);
+        box.caption = support::WindowText(hwnd);
         HWND owner = GetWindow(hwnd, GW_OWNER);
         box.ownerEnabled = owner != nullptr && IsWindowEnabled(owner);
         EnumChildWindows(hwnd, CollectStaticText, reinterpret_cast<LPARAM>(&box.text));

@@ -6,6 +6,7 @@
 
 #include "tests/e2e/scene.h"
 #include "tools/support/pictures.h"
+#include "tools/support/window_text.h"
 
 namespace e2e {
 
@@ -209,7 +210,7 @@ HWND WaitForDialog(const qdriver::Process& process, const std::wstring& caption,
     qdriver::WaitFor(
         [&] {
             for (HWND dialog : VisibleDialogs(process)) {
-                if (qdriver::WindowTitle(dialog) == caption) {
+                if (support::WindowText(dialog) == caption) {
                     found = dialog;
                     return true;
                 }
@@ -223,7 +224,7 @@ HWND WaitForDialog(const qdriver::Process& process, const std::wstring& caption,
 HWND FindChild(HWND dialog, const std::wstring& text) {
     HWND child = nullptr;
     while ((child = FindWindowExW(dialog, child, nullptr, nullptr)) != nullptr) {
-        if (qdriver::WindowTitle(child) == text) {
+        if (support::WindowText(child) == text) {
             return child;
         }
     }

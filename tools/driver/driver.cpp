@@ -9,6 +9,7 @@
 
 #include "tools/support/pictures.h"
 #include "tools/support/screen.h"
+#include "tools/support/window_text.h"
 
 namespace qdriver {
 
@@ -34,7 +35,7 @@ BOOL CALLBACK CollectVisibleWindow(HWND window, LPARAM lParam) {
 }
 
 BOOL CALLBACK CollectChildText(HWND child, LPARAM lParam) {
-    reinterpret_cast<std::vector<std::wstring>*>(lParam)->push_back(WindowTitle(child));
+    reinterpret_cast<std::vector<std::wstring>*>(lParam)->push_back(support::WindowText(child));
     return TRUE;
 }
 
@@ -212,17 +213,21 @@ std::vector<HWND> Process::VisibleWindows() const {
     return search.found;
 }
 
+HWND Process::VisibleWindow(const std::wstring& title) const {
+    for (HWND window : VisibleWindows()) {
+        if (support::WindowText(window) == title) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
 HWND Process::WaitForWindow(const std::wstring& title, DWORD timeoutMs) const {
     HWND result = nullptr;
     WaitFor(
         [&] {
-            for (HWND window : VisibleWindows()) {
-                if (WindowTitle(window) == title) {
-                    result = window;
-                    return true;
-                }
-            }
-            return !Running();
+            result = VisibleWindow(title);
+            return result != nullptr || !Running();
         },
         timeoutMs);
     return result;
@@ -250,12 +255,6 @@ DWORD Process::GdiObjects() const {
 }
 
 // ---- Windows ----
-
-std::wstring WindowTitle(HWND window) {
-    wchar_t buffer[512] = {};
-    GetWindowTextW(window, buffer, 512);
-    return buffer;
-}
 
 std::wstring WindowClass(HWND window) {
     wchar_t buffer[256] = {};
@@ -288,6 +287,13 @@ POINT ClientToScreenPoint(HWND window, int x, int y) {
     POINT point = {x, y};
     ClientToScreen(window, &point);
     return point;
+}
+
+RECT ClientToScreenRect(HWND window, const RECT& client) {
+    const POINT origin = ClientToScreenPoint(window, 0, 0);
+    RECT rect = client;
+    OffsetRect(&rect, origin.x, origin.y);
+    return rect;
 }
 
 bool Sync(HWND window, DWORD timeoutMs) {
@@ -426,11 +432,6 @@ bool Capture::SavePng(const std::wstring& path) const {
     Gdiplus::Bitmap bitmap(width_, height_, width_ * 4, PixelFormat32bppRGB,
                            reinterpret_cast<BYTE*>(copy.data()));
     return bitmap.Save(path.c_str(), &png, nullptr) == Gdiplus::Ok;
-}
-
-Rgb ScreenPixel(POINT screen) {
-    RECT one = {screen.x, screen.y, screen.x + 1, screen.y + 1};
-    return Capture::Of(one).At(0, 0);
 }
 
 }  // namespace qdriver

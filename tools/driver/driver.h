@@ -81,8 +81,6 @@ public:
     Process& operator=(const Process&) = delete;
 
     bool Started() const { return process_ != nullptr; }
-    DWORD Id() const { return id_; }
-    HANDLE Handle() const { return process_; }
 
     bool Running() const;
     // Waits for the process to end; false if it still runs after `timeoutMs`.
@@ -91,8 +89,10 @@ public:
     DWORD ExitCode() const;
     void Kill();
 
-    // A visible top-level window of this process with exactly this title,
-    // waited for; null on timeout.
+    // A visible top-level window of this process with exactly this title;
+    // null when there is none.
+    HWND VisibleWindow(const std::wstring& title) const;
+    // The same, waited for; null on timeout.
     HWND WaitForWindow(const std::wstring& title, DWORD timeoutMs) const;
     // Every visible top-level window of this process.
     std::vector<HWND> VisibleWindows() const;
@@ -111,7 +111,6 @@ private:
 
 // ---- Windows ----
 
-std::wstring WindowTitle(HWND window);
 std::wstring WindowClass(HWND window);
 // The texts of a window's child controls, in creation order.
 std::vector<std::wstring> ChildTexts(HWND window);
@@ -119,6 +118,8 @@ RECT WindowRectOnScreen(HWND window);
 // The client area in screen coordinates, from GetClientRect and ClientToScreen.
 RECT ClientRectOnScreen(HWND window);
 POINT ClientToScreenPoint(HWND window, int x, int y);
+// A rectangle of the client area in screen coordinates.
+RECT ClientToScreenRect(HWND window, const RECT& client);
 // A cheap synchronisation: returns once the window's thread has handled all
 // messages sent before this one (SendMessageTimeout with WM_NULL).
 bool Sync(HWND window, DWORD timeoutMs);
@@ -149,6 +150,10 @@ struct Rgb {
     bool operator!=(const Rgb& o) const { return !(*this == o); }
 };
 std::string ToString(const Rgb& c);
+// As the screen's pixels are read back: 0x00RRGGBB.
+constexpr std::uint32_t ToPixel(const Rgb& c) {
+    return static_cast<std::uint32_t>(c.r) << 16 | static_cast<std::uint32_t>(c.g) << 8 | c.b;
+}
 // Largest difference of one channel.
 int Distance(const Rgb& a, const Rgb& b);
 
@@ -179,8 +184,5 @@ private:
     int height_ = 0;
     std::vector<std::uint32_t> pixels_;  // 0x00RRGGBB, top-down rows
 };
-
-// One screen pixel, read through a 1 × 1 capture.
-Rgb ScreenPixel(POINT screen);
 
 }  // namespace qdriver

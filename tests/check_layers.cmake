@@ -1,6 +1,7 @@
-# Fails when a program folder includes a header from a layer above it.
-# From the bottom up: graphics (the GDI+ gateway), model, render, app; the
-# resource identifiers stand on their own.
+# Fails when a program folder includes a header from a layer above it, or
+# from the apparatus around the program (the tests, the benchmark and the
+# tools), which no layer may lean on. From the bottom up: graphics (the GDI+
+# gateway), model, render, app; the resource identifiers stand on their own.
 #   cmake -DSOURCE_DIR=<tree> -P check_layers.cmake
 set(allowed_graphics graphics)
 set(allowed_model graphics model)
@@ -8,6 +9,7 @@ set(allowed_render graphics model render)
 set(allowed_app graphics model render app resources)
 set(allowed_resources resources)
 set(layers graphics model render app resources)
+set(apparatus tests bench tools)
 
 set(faults "")
 foreach(layer IN LISTS layers)
@@ -22,6 +24,10 @@ foreach(layer IN LISTS layers)
       endif()
       string(REGEX REPLACE "/.*$" "" target_folder "${header}")
       list(FIND layers "${target_folder}" known)
+      list(FIND apparatus "${target_folder}" around)
+      if(around GREATER -1)
+        set(known ${around})
+      endif()
       list(FIND allowed_${layer} "${target_folder}" ok)
       if(known GREATER -1 AND ok EQUAL -1)
         file(RELATIVE_PATH where "${SOURCE_DIR}" "${source}")
@@ -32,6 +38,6 @@ foreach(layer IN LISTS layers)
 endforeach()
 
 if(faults)
-  message(FATAL_ERROR "Includes that run up a layer:\n${faults}")
+  message(FATAL_ERROR "Includes that run up a layer or into the apparatus:\n${faults}")
 endif()
 message(STATUS "Every include runs down the layers")

@@ -12,7 +12,7 @@
 #include "bench/picture_sets.h"
 #include "bench/scene_host.h"
 #include "bench/timing.h"
-#include "tools/support/pictures.h"
+#include "tests/support/pictures.h"
 
 namespace {
 

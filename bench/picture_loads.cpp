@@ -5,7 +5,7 @@
 
 #include "bench/scene_host.h"
 #include "bench/timing.h"
-#include "tools/support/files.h"
+#include "tests/support/files.h"
 
 namespace bench {
 

@@ -1,6 +1,7 @@
 #include "bench/picture_sets.h"
 
-#include "tools/support/pictures.h"
+#include "tests/support/picture_files.h"
+#include "tests/support/pictures.h"
 
 namespace bench {
 

@@ -1,7 +1,7 @@
 #include "bench/scene_host.h"
 
 #include "app/shell.h"
-#include "tools/support/files.h"
+#include "tests/support/files.h"
 
 namespace bench {
 

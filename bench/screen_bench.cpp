@@ -15,8 +15,8 @@
 
 #include "bench/picture_sets.h"
 #include "bench/timing.h"
-#include "tools/driver/driver.h"
-#include "tools/support/screen.h"
+#include "tests/driver/driver.h"
+#include "tests/support/screen.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "tests/e2e/pictures.h"
 #include "tests/e2e/scene.h"
 #include "tests/e2e/session.h"
-#include "tests/picture_files.h"
-#include "tools/support/pictures.h"
+#include "tests/support/picture_files.h"
+#include "tests/support/pictures.h"
 
 namespace e2e {
 namespace {
@@ -102,7 +102,7 @@ void Break(qdriver::Folder& folder, const BadCase& c) {
         folder.Write(name, support::OneColourBmp(WIDE_AND_FLAT, 1, MADE_COLORREF));
         break;
     case Fault::Metafile:
-        folder.Write(name, testing_support::SquareMetafile(200, 200, MADE_COLORREF));
+        folder.Write(name, support::SquareMetafile(200, 200, MADE_COLORREF));
         break;
     case Fault::Directory:
         folder.MakeDirectory(name);

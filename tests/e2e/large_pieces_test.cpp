@@ -15,7 +15,7 @@
 
 #include "tests/e2e/scene.h"
 #include "tests/e2e/session.h"
-#include "tools/support/pictures.h"
+#include "tests/support/pictures.h"
 
 namespace e2e {
 namespace {

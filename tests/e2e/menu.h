@@ -1,7 +1,7 @@
 #pragma once
 // Reaching the menu bar, the drop-down menus and the caption's close button
 // with the mouse, as a person does: find where they are drawn, click there.
-#include "tools/driver/driver.h"
+#include "tests/driver/driver.h"
 
 namespace e2e {
 

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "tools/support/pictures.h"
+#include "tests/support/pictures.h"
 
 namespace e2e {
 

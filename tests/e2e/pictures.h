@@ -2,7 +2,7 @@
 // Pictures made for the bad-picture cases, with GDI+ in the test process.
 #include <string>
 
-#include "tools/driver/driver.h"
+#include "tests/driver/driver.h"
 
 namespace e2e {
 

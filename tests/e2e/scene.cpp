@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "tests/e2e/session.h"
-#include "tools/support/pictures.h"
+#include "tests/support/pictures.h"
 
 namespace e2e {
 

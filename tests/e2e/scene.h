@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/game.h"
-#include "tools/driver/driver.h"
+#include "tests/driver/driver.h"
 
 namespace e2e {
 

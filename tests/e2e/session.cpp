@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "tests/e2e/scene.h"
-#include "tools/support/pictures.h"
-#include "tools/support/window_text.h"
+#include "tests/support/pictures.h"
+#include "tests/support/window_text.h"
 
 namespace e2e {
 

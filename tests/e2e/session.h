@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/driver/driver.h"
-#include "tools/support/pictures.h"
+#include "tests/driver/driver.h"
+#include "tests/support/pictures.h"
 
 namespace e2e {
 

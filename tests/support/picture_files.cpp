@@ -1,64 +1,42 @@
-#include "tools/support/pictures.h"
+#include "tests/support/picture_files.h"
 
 #include <cstdint>
-
-#include "graphics/graphics.h"
+#include <vector>
 
 namespace support {
 
-void StartGraphics() {
-    static const ULONG_PTR token = [] {
-        ULONG_PTR started = 0;
-        graphics::Start(&started);
-        return started;
-    }();
-    static_cast<void>(token);
+bool InSquare(int x, int y, int width, int height) {
+    return x >= width / 4 && x < width * 3 / 4 && y >= height / 4 && y < height * 3 / 4;
 }
 
-bool FindEncoder(const wchar_t* mimeType, CLSID* pClsid) {
-    StartGraphics();
-    UINT count = 0;
-    UINT bytes = 0;
-    Gdiplus::GetImageEncodersSize(&count, &bytes);
-    if (bytes == 0) {
-        return false;
+std::string SquareMetafile(int width, int height, COLORREF colour) {
+    constexpr int LEFT = 100, TOP = 50;
+    HDC hdcScreen = GetDC(nullptr);
+    const int mmWide = GetDeviceCaps(hdcScreen, HORZSIZE), pxWide = GetDeviceCaps(hdcScreen, HORZRES);
+    const int mmHigh = GetDeviceCaps(hdcScreen, VERTSIZE), pxHigh = GetDeviceCaps(hdcScreen, VERTRES);
+    // The frame is in hundredths of a millimetre.
+    const RECT frame = {LEFT * mmWide * 100 / pxWide, TOP * mmHigh * 100 / pxHigh,
+                        (LEFT + width) * mmWide * 100 / pxWide,
+                        (TOP + height) * mmHigh * 100 / pxHigh};
+    HDC hdcMeta = CreateEnhMetaFileW(hdcScreen, nullptr, &frame, nullptr);
+    ReleaseDC(nullptr, hdcScreen);
+    if (hdcMeta == nullptr) {
+        return "";
     }
-    std::vector<BYTE> buffer(bytes);
-    auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    Gdiplus::GetImageEncoders(count, bytes, encoders);
-    for (UINT i = 0; i < count; ++i) {
-        if (lstrcmpW(encoders[i].MimeType, mimeType) == 0) {
-            *pClsid = encoders[i].Clsid;
-            return true;
+    HBRUSH brush = CreateSolidBrush(colour);
+    for (int y = 0; y < height; ++y) {
+        if (InSquare(width / 2, y, width, height)) {
+            const RECT row = {LEFT + width / 4, TOP + y, LEFT + width * 3 / 4, TOP + y + 1};
+            FillRect(hdcMeta, &row, brush);
         }
     }
-    return false;
-}
-
-std::wstring PictureName(Side side, PieceKind kind) {
-    return FileNameOf(PiecePicture(side, kind));
-}
-
-const std::vector<std::wstring>& PiecePictureNames() {
-    static const std::vector<std::wstring> names = [] {
-        std::vector<std::wstring> all;
-        for (Side side : {SideBlack, SideWhite}) {
-            for (int kind = 0; kind < PIECE_KINDS; ++kind) {
-                all.push_back(PictureName(side, static_cast<PieceKind>(kind)));
-            }
-        }
-        return all;
-    }();
-    return names;
-}
-
-const std::vector<std::wstring>& PictureNames() {
-    static const std::vector<std::wstring> names = [] {
-        std::vector<std::wstring> all = {BOARD_FILE};
-        all.insert(all.end(), PiecePictureNames().begin(), PiecePictureNames().end());
-        return all;
-    }();
-    return names;
+    HENHMETAFILE metafile = CloseEnhMetaFile(hdcMeta);
+    DeleteObject(brush);
+    std::string bytes(GetEnhMetaFileBits(metafile, 0, nullptr), '\0');
+    GetEnhMetaFileBits(metafile, static_cast<UINT>(bytes.size()),
+                       reinterpret_cast<BYTE*>(bytes.data()));
+    DeleteEnhMetaFile(metafile);
+    return bytes;
 }
 
 namespace {

@@ -5,7 +5,7 @@ checks run where Pillow 9.4 is, as on Debian 12; elsewhere there is nothing to
 compare with), and no figure is drawn with the Pillow fills that changed after
 9.4, whatever Pillow is installed.
 
-    /usr/bin/python3 tests/make_pictures_test.py
+    /usr/bin/python3 tests/checks/make_pictures_test.py
 """
 
 import os
@@ -18,7 +18,8 @@ import PIL
 from PIL import Image, ImageDraw
 
 sys.dont_write_bytecode = True      # nothing of the run lands in the source tree
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "tools"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir,
+                                "tools"))
 import make_pictures as mp          # noqa: E402
 
 CANVAS = (120, 90)

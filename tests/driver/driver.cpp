@@ -1,4 +1,4 @@
-#include "tools/driver/driver.h"
+#include "tests/driver/driver.h"
 
 #include <objidl.h>
 #include <gdiplus.h>
@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "tools/support/pictures.h"
-#include "tools/support/screen.h"
-#include "tools/support/window_text.h"
+#include "tests/support/pictures.h"
+#include "tests/support/screen.h"
+#include "tests/support/window_text.h"
 
 namespace qdriver {
 

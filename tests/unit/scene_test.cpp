@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "model/game.h"
-#include "tests/main_window_guard.h"
-#include "tests/picture_files.h"
-#include "tests/support.h"
-#include "tools/support/files.h"
-#include "tests/surface.h"
+#include "tests/unit/main_window_guard.h"
+#include "tests/support/picture_files.h"
+#include "tests/unit/fixtures.h"
+#include "tests/support/files.h"
+#include "tests/unit/surface.h"
 
 using testing_support::MessageBoxWatcher;
 using testing_support::MainClientSize;
@@ -280,7 +280,7 @@ TEST(SceneMissingPictures, NoPiecePictureLeavesOnlyThatPieceOut) {
 TEST(SceneMetafiles, ShowWhatLiesBeneathWhereTheyDrawNothing) {
     PictureFolder folder;
     ASSERT_TRUE(support::WriteBytes(
-        L"Pawn.png", testing_support::SquareMetafile(100, 100, RGB(0, 0, 255))));
+        L"Pawn.png", support::SquareMetafile(100, 100, RGB(0, 0, 255))));
     OffScreenMainWindow window;
     auto game = StartedGame();
     Surface surface(MainClientSize().cx, MainClientSize().cy);
@@ -298,7 +298,7 @@ TEST(SceneMetafiles, ShowWhatLiesBeneathWhereTheyDrawNothing) {
 TEST(SceneMetafiles, BoardShowsTheBackgroundWhereItDrawsNothing) {
     PictureFolder folder;
     ASSERT_TRUE(support::WriteBytes(
-        L"ChessBoard2.bmp", testing_support::SquareMetafile(200, 200, RGB(0, 0, 255))));
+        L"ChessBoard2.bmp", support::SquareMetafile(200, 200, RGB(0, 0, 255))));
     auto game = StartedGame();
     Surface surface(MainClientSize().cx, MainClientSize().cy);
     surface.Draw(*game);

@@ -38,11 +38,6 @@ std::wstring PictureName(Side side, PieceKind kind);
 // The twelve piece pictures: the black side's by kind, then the white side's.
 const std::vector<std::wstring>& PiecePictureNames();
 
-// The bytes of an uncompressed 24-bit BMP of width × height pixels, all of
-// one colour. Written byte by byte, so that shapes of millions of pixels
-// along one axis cost only their size to make.
-std::string OneColourBmp(int width, int height, COLORREF colour);
-
 // All 13 pictures the program loads from its working directory: the board
 // first, then the twelve piece pictures.
 const std::vector<std::wstring>& PictureNames();

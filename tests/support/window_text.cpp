@@ -1,4 +1,4 @@
-#include "tools/support/window_text.h"
+#include "tests/support/window_text.h"
 
 namespace support {
 

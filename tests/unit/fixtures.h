@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "graphics/graphics.h"
-#include "tools/support/files.h"
-#include "tools/support/pictures.h"
-#include "tools/support/scratch_folder.h"
+#include "tests/support/files.h"
+#include "tests/support/pictures.h"
+#include "tests/support/scratch_folder.h"
 
 namespace testing_support {
 

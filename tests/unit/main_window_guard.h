@@ -5,7 +5,7 @@
 // a destroyed window in the next case. These give the model a window for one
 // scope and put back the one it had, however the scope ends.
 #include "model/game.h"
-#include "tools/support/off_screen_window.h"
+#include "tests/support/off_screen_window.h"
 
 namespace testing_support {
 

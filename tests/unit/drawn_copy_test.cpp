@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "model/game.h"
-#include "tests/gdiplus_log.h"
-#include "tests/support.h"
+#include "tests/unit/gdiplus_log.h"
+#include "tests/unit/fixtures.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "app/shell.h"
 #include "model/game.h"
 #include "resources/resource.h"
-#include "tests/import_entry.h"
-#include "tests/main_window_guard.h"
-#include "tests/support.h"
-#include "tests/surface.h"
+#include "tests/unit/import_entry.h"
+#include "tests/unit/main_window_guard.h"
+#include "tests/unit/fixtures.h"
+#include "tests/unit/surface.h"
 
 using testing_support::MainWindowGuard;
 using testing_support::PointImportAt;

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/support/gdi.h"
+#include "tests/support/gdi.h"
 
 namespace support {
 

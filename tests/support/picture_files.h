@@ -1,11 +1,11 @@
 #pragma once
-// Picture files that the tests make for themselves, in formats the shipped
-// pictures do not use.
+// Picture files that the tests and the benchmark make for themselves, in
+// formats and shapes the shipped pictures do not have.
 #include <windows.h>
 
 #include <string>
 
-namespace testing_support {
+namespace support {
 
 // Whether (x, y) lies in the middle half of width × height: the square the
 // square metafiles draw.
@@ -17,4 +17,9 @@ bool InSquare(int x, int y, int width, int height);
 // (0, 0). Empty when it cannot be made.
 std::string SquareMetafile(int width, int height, COLORREF colour);
 
-}  // namespace testing_support
+// The bytes of an uncompressed 24-bit BMP of width × height pixels, all of
+// one colour. Written byte by byte, so that shapes of millions of pixels
+// along one axis cost only their size to make.
+std::string OneColourBmp(int width, int height, COLORREF colour);
+
+}  // namespace support

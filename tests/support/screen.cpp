@@ -1,4 +1,4 @@
-#include "tools/support/screen.h"
+#include "tests/support/screen.h"
 
 #include <algorithm>
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "graphics/graphics.h"
-#include "tests/support.h"
-#include "tools/support/pictures.h"
+#include "tests/unit/fixtures.h"
+#include "tests/support/pictures.h"
 
 namespace {
 

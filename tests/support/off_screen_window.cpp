@@ -1,4 +1,4 @@
-#include "tools/support/off_screen_window.h"
+#include "tests/support/off_screen_window.h"
 
 namespace support {
 

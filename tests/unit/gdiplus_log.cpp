@@ -1,10 +1,10 @@
-#include "tests/gdiplus_log.h"
+#include "tests/unit/gdiplus_log.h"
 
 #include <algorithm>
 #include <set>
 #include <tuple>
 
-#include "tests/import_entry.h"
+#include "tests/unit/import_entry.h"
 
 namespace testing_support {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "model/game.h"
-#include "tests/main_window_guard.h"
-#include "tests/support.h"
+#include "tests/unit/main_window_guard.h"
+#include "tests/unit/fixtures.h"
 
 using testing_support::MessageBoxWatcher;
 using testing_support::OffScreenMainWindow;

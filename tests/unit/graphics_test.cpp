@@ -14,17 +14,17 @@
 
 #include "graphics/graphics.h"
 #include "graphics/resample.h"
-#include "tests/gdiplus_log.h"
-#include "tests/picture_files.h"
-#include "tests/support.h"
-#include "tools/support/files.h"
+#include "tests/unit/gdiplus_log.h"
+#include "tests/support/picture_files.h"
+#include "tests/unit/fixtures.h"
+#include "tests/support/files.h"
 
 namespace {
 
 using testing_support::GdiplusCall;
-using testing_support::InSquare;
+using support::InSquare;
 using testing_support::PictureFolder;
-using testing_support::SquareMetafile;
+using support::SquareMetafile;
 using support::WriteBytes;
 
 // ---- Averaging ----

@@ -1,9 +1,9 @@
-#include "tests/support.h"
+#include "tests/unit/fixtures.h"
 
 #include <gtest/gtest.h>
 
-#include "tools/support/pictures.h"
-#include "tools/support/window_text.h"
+#include "tests/support/pictures.h"
+#include "tests/support/window_text.h"
 
 namespace testing_support {
 

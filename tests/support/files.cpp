@@ -1,4 +1,4 @@
-#include "tools/support/files.h"
+#include "tests/support/files.h"
 
 namespace support {
 

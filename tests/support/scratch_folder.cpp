@@ -1,7 +1,7 @@
-#include "tools/support/scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 
-#include "tools/support/files.h"
-#include "tools/support/pictures.h"
+#include "tests/support/files.h"
+#include "tests/support/pictures.h"
 
 namespace support {
 

@@ -7,7 +7,7 @@
 // into the program's window. It runs under Wine and on Windows alike; what it
 // shares with the tests and the benchmark below that (GDI owners, scratch
 // folders, reading the screen, GDI+ start-up and its encoders) is in
-// tools/support.
+// tests/support.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/support/scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace qdriver {
 

@@ -1,4 +1,4 @@
-#include "tools/support/gdi.h"
+#include "tests/support/gdi.h"
 
 namespace support {
 

@@ -1,9 +1,9 @@
-#include "tests/surface.h"
+#include "tests/unit/surface.h"
 
 #include <algorithm>
 
 #include "model/game.h"
-#include "tools/support/screen.h"
+#include "tests/support/screen.h"
 
 namespace testing_support {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "graphics/graphics.h"
-#include "tools/support/gdi.h"
+#include "tests/support/gdi.h"
 
 class Game;
 

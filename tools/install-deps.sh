@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs, on Debian 12, whatever the build, the tests and the run command
-# need and the machine lacks. Runs as root, or through sudo.
+# Installs, on Debian 12 or 13, whatever the build, the tests and the run
+# command need and the machine lacks: the packages have the same names on
+# both. Runs as root, or through sudo.
 set -euo pipefail
 
 packages=(

@@ -19,6 +19,12 @@ run_workflow() {
   QUENDRIL_XVFB=1 tools/with-wine.sh "$build_dir" cmake --workflow --preset "$workflow"
 }
 
-run_workflow build/release release
-# The model once more with assertions on.
-run_workflow build/debug debug-model
+# The model once more with assertions on, whatever became of the release
+# build's tests: a failure there is no reason to hide one here.
+failed=()
+run_workflow build/release release || failed+=("release (build/release: configure, build, every test)")
+run_workflow build/debug debug-model || failed+=("debug-model (build/debug: the model's tests, assertions on)")
+if [ ${#failed[@]} -gt 0 ]; then
+  printf 'test: failed workflow %s\n' "${failed[@]}" >&2
+  exit 1
+fi

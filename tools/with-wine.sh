@@ -89,6 +89,28 @@ case $server_status in
   2) ;;
   *) echo "with-wine: could not start wineserver" >&2; exit 1 ;;
 esac
+# Wine's own fonts (Debian's fonts-wine): Marlett draws a caption's buttons,
+# and Tahoma is the dialogs' "MS Shell Dlg". Wine 10 loads them from where
+# Debian puts them and lists them in the prefix's registry. Debian 12's
+# Wine 8 looks elsewhere and finds none, so the caption it draws on a virtual
+# desktop shows its buttons as the letters "0 1 r" and a dialog's text falls
+# back to another face. Naming their folder as one of the prefix's own font
+# folders has Wine 8 load and list them just as Wine 10 does. A prefix whose
+# registry lists them already (under Wine 10, or set up so before) is left
+# alone, and so is one whose font folders name it already: this costs nothing
+# after the first run in a prefix.
+wine_fonts=/usr/share/wine/fonts
+wine_fonts_named() {
+  grep -q '^"Marlett (TrueType)"=' "$WINEPREFIX/system.reg" ||
+    awk '/^\[/ { fonts = ($1 == "[Software\\\\Wine\\\\Fonts]") }
+         fonts && /^"Path"=/ && index($0, "\\\\wine\\\\fonts") { found = 1 }
+         END { exit !found }' "$WINEPREFIX/user.reg"
+}
+if [ -f "$wine_fonts/marlett.ttf" ] && ! wine_fonts_named; then
+  echo "with-wine: adding Wine's own fonts to the Wine prefix" >&2
+  wine reg add 'HKCU\Software\Wine\Fonts' /v Path /d "$(winepath -w "$wine_fonts")" /f \
+    >/dev/null 2>&1 || true
+fi
 # The first process in a prefix pays for loading; the tests should not.
 #
 # A process that crashes ends at once, with Wine's one-line report of the

@@ -262,7 +262,7 @@ TEST_P(BadPicture, StartsReportsOnlyAnUnloadableBoardAndKeepsWorking) {
         }
     }
     ASSERT_NE(session.WaitForMainWindow(), nullptr) << "the main window did not open";
-    ASSERT_TRUE(session.Settle()) << "the program does not answer";
+    ASSERT_TRUE(session.Settle()) << "the program does not answer: " << session.State();
     EXPECT_TRUE(VisibleDialogs(session.Program()).empty()) << "a box is open";
 
     const Capture shown = session.Client();

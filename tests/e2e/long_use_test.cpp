@@ -66,7 +66,8 @@ public:
         expected_.Press(at.x, at.y);
         ++presses_;
         if (!session_.Settle()) {
-            return ::testing::AssertionFailure() << "no answer after press " << presses_;
+            return ::testing::AssertionFailure()
+                   << "no answer after press " << presses_ << ": " << session_.State();
         }
         return ::testing::AssertionSuccess();
     }

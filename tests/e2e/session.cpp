@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "tests/e2e/scene.h"
@@ -150,6 +151,7 @@ void Session::SaveFailureScreenshot() const {
     if (shot.SavePng(path)) {
         std::printf("screenshot of the failure: %ls\n", path.c_str());
     }
+    std::printf("at the failure, %s\n", State().c_str());
 }
 
 HWND Session::WaitForMainWindow() {
@@ -190,6 +192,20 @@ bool Session::Settle() {
 DWORD Session::WaitForExitCode(DWORD timeoutMs) {
     process_.WaitForExit(timeoutMs);
     return process_.ExitCode();
+}
+
+std::string Session::State() const {
+    char text[96];
+    if (!process_.Running()) {
+        std::snprintf(text, sizeof(text), "the program has ended with exit code 0x%08lX",
+                      static_cast<unsigned long>(process_.ExitCode()));
+        return text;
+    }
+    if (window_ == nullptr || !IsWindow(window_)) {
+        return "the program runs without its main window";
+    }
+    return IsWindowVisible(window_) ? "the program runs with its main window shown"
+                                    : "the program runs with its main window hidden";
 }
 
 // ---- Dialogs ----

@@ -66,6 +66,10 @@ public:
     // Waits for the process to end and returns its exit code (STILL_ACTIVE on timeout).
     DWORD WaitForExitCode(DWORD timeoutMs = WAIT_MS);
 
+    // What became of the program, for a failure message: whether it still
+    // runs, with its exit code if not, and whether its main window is there.
+    std::string State() const;
+
     // Saves the window (the screen if there is none) beside the test output.
     void SaveFailureScreenshot() const;
 

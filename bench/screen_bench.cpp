@@ -21,7 +21,7 @@
 namespace {
 
 using bench::Now;
-using qdriver::ToPixel;
+using support::OpaquePixel;
 using bench::Samples;
 
 struct Counts {
@@ -107,9 +107,9 @@ std::wstring OwnFolder() {
 Subject Quendril(const std::string& name, const std::wstring& exe, const std::wstring& folder,
                  int presses) {
     return {name, exe, folder, L"Quendril",
-            {{5, 5, ToPixel({232, 227, 244})},
-             {25, 15, ToPixel({30, 153, 67})},
-             {65, 40, ToPixel({255, 0, 0})}},
+            {{5, 5, OpaquePixel(232, 227, 244)},
+             {25, 15, OpaquePixel(30, 153, 67)},
+             {65, 40, OpaquePixel(255, 0, 0)}},
             presses};
 }
 
@@ -117,7 +117,7 @@ Subject Quendril(const std::string& name, const std::wstring& exe, const std::ws
 // this colour first.
 Subject Minimal(const std::string& name, const std::wstring& exe, const std::wstring& folder,
                 int presses) {
-    const std::uint32_t fill = ToPixel({40, 90, 200});
+    const std::uint32_t fill = OpaquePixel(40, 90, 200);
     return {name, exe, folder, L"Quendril minimal", {{5, 5, fill}, {25, 15, fill}, {65, 40, fill}},
             presses};
 }
@@ -162,7 +162,7 @@ double TimedPress(HWND window) {
     qdriver::MoveTo(target);
     Sleep(QUIET_BEFORE_PRESS_MS);
     watch.Read();
-    std::vector<std::uint32_t> before = watch.Pixels();
+    const support::Pixels before = watch.Pixels();
     double start = Now();
     qdriver::Click(target);
     double deadline = start + PRESS_TIMEOUT_MS / 1000.0;

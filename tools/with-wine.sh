@@ -15,6 +15,9 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 
 # One run per prefix at a time: a second wine server on the same prefix
 # cannot start, and stopping the server at the end would cut the other run short.
+# The display and the wine server this starts do not inherit the lock: were
+# this script killed, they would otherwise keep it, and every later run on the
+# prefix would wait for ever.
 mkdir -p "$(dirname "$WINEPREFIX")"
 exec 9>"$WINEPREFIX.lock"
 if ! flock -n 9; then
@@ -54,7 +57,7 @@ use_resource_file() {
 start_xvfb() {
   local number_file n=""
   number_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 9>&- &
   xvfb_pid=$!
   for _ in $(seq 1 200); do
     read -r n <"$number_file" && break
@@ -76,14 +79,14 @@ fi
 
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "with-wine: creating the Wine prefix $WINEPREFIX" >&2
-  wineboot -i >/dev/null 2>&1
+  wineboot -i >/dev/null 2>&1 9>&-
   wineserver -w
 fi
 # A server that is already running serves programs started outside this
 # script (wineserver exits with 2 when it finds one): use it, and leave it and
 # its programs running at the end.
 server_status=0
-wineserver -p >/dev/null 2>&1 || server_status=$?
+wineserver -p >/dev/null 2>&1 9>&- || server_status=$?
 case $server_status in
   0) own_server=1 ;;
   2) ;;

@@ -374,8 +374,6 @@ Capture Capture::Of(const RECT& screenRect) {
         return capture;
     }
     capture.pixels_ = area.Pixels();
-    capture.width_ = area.Width();
-    capture.height_ = area.Height();
     return capture;
 }
 
@@ -392,28 +390,17 @@ Rgb Capture::At(int x, int y) const {
     if (!Contains(x, y)) {
         return c;
     }
-    const std::uint32_t pixel = pixels_[static_cast<size_t>(y) * width_ + x];
+    const std::uint32_t pixel = pixels_.At(x, y);
     c.r = static_cast<std::uint8_t>(pixel >> 16);
     c.g = static_cast<std::uint8_t>(pixel >> 8);
     c.b = static_cast<std::uint8_t>(pixel);
     return c;
 }
 
-int Capture::CountDifferences(const Capture& other) const {
-    if (width_ != other.width_ || height_ != other.height_) {
-        return width_ * height_;
-    }
-    int count = 0;
-    for (size_t i = 0; i < pixels_.size(); ++i) {
-        count += pixels_[i] != other.pixels_[i] ? 1 : 0;
-    }
-    return count;
-}
-
 int Capture::Count(const Rgb& colour, int x0, int y0, int x1, int y1) const {
     int count = 0;
-    for (int y = std::max(0, y0); y < std::min(height_, y1); ++y) {
-        for (int x = std::max(0, x0); x < std::min(width_, x1); ++x) {
+    for (int y = std::max(0, y0); y < std::min(Height(), y1); ++y) {
+        for (int x = std::max(0, x0); x < std::min(Width(), x1); ++x) {
             count += At(x, y) == colour ? 1 : 0;
         }
     }
@@ -428,8 +415,8 @@ bool Capture::SavePng(const std::wstring& path) const {
     if (!support::FindEncoder(L"image/png", &png)) {
         return false;
     }
-    std::vector<std::uint32_t> copy = pixels_;
-    Gdiplus::Bitmap bitmap(width_, height_, width_ * 4, PixelFormat32bppRGB,
+    std::vector<std::uint32_t> copy = pixels_.Values();
+    Gdiplus::Bitmap bitmap(Width(), Height(), Width() * 4, PixelFormat32bppRGB,
                            reinterpret_cast<BYTE*>(copy.data()));
     return bitmap.Save(path.c_str(), &png, nullptr) == Gdiplus::Ok;
 }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/pixels.h"
 #include "tests/support/scratch_folder.h"
 
 namespace qdriver {
@@ -150,10 +151,7 @@ struct Rgb {
     bool operator!=(const Rgb& o) const { return !(*this == o); }
 };
 std::string ToString(const Rgb& c);
-// As the screen's pixels are read back: 0x00RRGGBB.
-constexpr std::uint32_t ToPixel(const Rgb& c) {
-    return static_cast<std::uint32_t>(c.r) << 16 | static_cast<std::uint32_t>(c.g) << 8 | c.b;
-}
+
 // Largest difference of one channel.
 int Distance(const Rgb& a, const Rgb& b);
 
@@ -166,23 +164,23 @@ public:
     static Capture OfClient(HWND window);
     static Capture OfWindow(HWND window);
 
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-    bool Empty() const { return pixels_.empty(); }
+    int Width() const { return pixels_.Width(); }
+    int Height() const { return pixels_.Height(); }
+    bool Empty() const { return pixels_.Empty(); }
     Rgb At(int x, int y) const;
-    bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
-    bool SameAs(const Capture& other) const { return width_ == other.width_ && height_ == other.height_ && pixels_ == other.pixels_; }
-    // How many pixels differ from `other` (same size assumed).
-    int CountDifferences(const Capture& other) const;
+    bool Contains(int x, int y) const { return pixels_.Contains(x, y); }
+    bool SameAs(const Capture& other) const { return pixels_ == other.pixels_; }
+    // How many pixels differ from `other`; all of them when the sizes differ.
+    int CountDifferences(const Capture& other) const {
+        return pixels_.CountDifferences(other.pixels_);
+    }
     // Pixels of exactly this colour in the rectangle [x0, x1) × [y0, y1).
     int Count(const Rgb& colour, int x0, int y0, int x1, int y1) const;
     // Saves it as a PNG with GDI+'s encoder; false on failure.
     bool SavePng(const std::wstring& path) const;
 
 private:
-    int width_ = 0;
-    int height_ = 0;
-    std::vector<std::uint32_t> pixels_;  // 0x00RRGGBB, top-down rows
+    support::Pixels pixels_;
 };
 
 }  // namespace qdriver

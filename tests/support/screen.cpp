@@ -6,7 +6,8 @@ namespace support {
 
 namespace {
 
-constexpr std::uint32_t RGB_BITS = 0x00FFFFFF;
+// A device bitmap's fourth byte holds nothing.
+constexpr std::uint32_t OPAQUE_ALPHA = 0xFF000000;
 
 }  // namespace
 
@@ -27,25 +28,19 @@ bool ScreenArea::Read() {
     return true;
 }
 
-std::vector<std::uint32_t> ScreenArea::Pixels() const {
+support::Pixels ScreenArea::Pixels() const {
     const std::uint32_t* bits = bitmap_.Pixels();
-    if (bits == nullptr) {
-        return {};
-    }
-    std::vector<std::uint32_t> pixels(bits, bits + static_cast<size_t>(width_) * height_);
-    for (std::uint32_t& pixel : pixels) {
-        pixel &= RGB_BITS;
-    }
-    return pixels;
+    return bits != nullptr ? support::Pixels(width_, height_, bits) : support::Pixels();
 }
 
-bool ScreenArea::SameAs(const std::vector<std::uint32_t>& pixels) const {
+bool ScreenArea::SameAs(const support::Pixels& pixels) const {
     const std::uint32_t* bits = bitmap_.Pixels();
-    if (bits == nullptr || pixels.size() != static_cast<size_t>(width_) * height_) {
+    if (bits == nullptr || pixels.Width() != width_ || pixels.Height() != height_) {
         return false;
     }
-    for (size_t i = 0; i < pixels.size(); ++i) {
-        if ((bits[i] & RGB_BITS) != pixels[i]) {
+    const std::vector<std::uint32_t>& values = pixels.Values();
+    for (size_t i = 0; i < values.size(); ++i) {
+        if ((bits[i] | OPAQUE_ALPHA) != values[i]) {
             return false;
         }
     }
@@ -55,9 +50,9 @@ bool ScreenArea::SameAs(const std::vector<std::uint32_t>& pixels) const {
 std::uint32_t ScreenArea::At(int x, int y) const {
     const std::uint32_t* bits = bitmap_.Pixels();
     if (bits == nullptr || x < 0 || y < 0 || x >= width_ || y >= height_) {
-        return 0xFFFFFFFF;
+        return 0;
     }
-    return bits[static_cast<size_t>(y) * width_ + x] & RGB_BITS;
+    return bits[static_cast<size_t>(y) * width_ + x] | OPAQUE_ALPHA;
 }
 
 }  // namespace support

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/gdi.h"
+#include "tests/support/pixels.h"
 
 namespace support {
 
@@ -24,11 +25,13 @@ public:
 
     int Width() const { return width_; }
     int Height() const { return height_; }
-    // The pixels as last read, 0x00RRGGBB, row after row.
-    std::vector<std::uint32_t> Pixels() const;
-    bool SameAs(const std::vector<std::uint32_t>& pixels) const;
-    // The pixel at (x, y) of the rectangle, or 0xFFFFFFFF, which no pixel
-    // is, outside it.
+    // The pixels as last read.
+    support::Pixels Pixels() const;
+    // Whether they are still `pixels`, read where they are, which is fast
+    // enough to poll.
+    bool SameAs(const support::Pixels& pixels) const;
+    // The pixel at (x, y) of the rectangle as last read, or 0, which no
+    // pixel is, outside it.
     std::uint32_t At(int x, int y) const;
 
 private:

@@ -33,7 +33,7 @@ std::unique_ptr<Game> StartedGame() {
     return game;
 }
 
-std::vector<uint32_t> Render(Game& game, SIZE size) {
+support::Pixels Render(Game& game, SIZE size) {
     Surface surface(size.cx, size.cy);
     surface.Draw(game);
     return surface.Pixels();
@@ -190,7 +190,7 @@ TEST_F(Scene, NothingSelectedMeansNoFillAndNoOutline) {
 
 // The fill lies under the piece, the outline over it, centred on the edge.
 TEST_F(Scene, SelectedOccupiedBlockGetsFillUnderPieceAndOutlineOver) {
-    const std::vector<uint32_t> before = Render(*game_, size_);
+    const support::Pixels before = Render(*game_, size_);
     Press(*game_, 0, 0);  // the black rook
     Surface surface(size_.cx, size_.cy);
     surface.Draw(*game_);
@@ -199,38 +199,35 @@ TEST_F(Scene, SelectedOccupiedBlockGetsFillUnderPieceAndOutlineOver) {
         {"fill near the bottom-right", 75, 155, YELLOW},
     });
     ExpectOutlineAround(surface, 0, 0);
-    const int w = size_.cx;
     // The figure itself is drawn over the fill: its centre is unchanged.
-    EXPECT_EQ(surface.At(49, 129), before[129 * w + 49]);
+    EXPECT_EQ(surface.At(49, 129), before.At(49, 129));
     EXPECT_NE(surface.At(49, 129), YELLOW);
     // The neighbour keeps its look.
-    EXPECT_EQ(surface.At(111, 129), before[129 * w + 111]);
+    EXPECT_EQ(surface.At(111, 129), before.At(111, 129));
 }
 
 TEST_F(Scene, SelectedEmptyBlockGetsOutlineAndNoFill) {
-    const std::vector<uint32_t> before = Render(*game_, size_);
+    const support::Pixels before = Render(*game_, size_);
     Press(*game_, 3, 3);
     Surface surface(size_.cx, size_.cy);
     surface.Draw(*game_);
-    const int w = size_.cx;
     ExpectOutlineAround(surface, 3, 3);
     for (const POINT p : {POINT{210, 290}, POINT{235, 315}, POINT{260, 340}}) {
-        EXPECT_EQ(surface.At(p.x, p.y), before[p.y * w + p.x]);
+        EXPECT_EQ(surface.At(p.x, p.y), before.At(p.x, p.y));
         EXPECT_NE(surface.At(p.x, p.y), YELLOW);
     }
 }
 
 TEST_F(Scene, MovedPieceIsDrawnAtItsNewBlock) {
-    const std::vector<uint32_t> start = Render(*game_, size_);
+    const support::Pixels start = Render(*game_, size_);
     Press(*game_, 0, 0);
     Press(*game_, 3, 3);
-    const std::vector<uint32_t> moved = Render(*game_, size_);
-    const int w = size_.cx;
-    auto block = [w](const std::vector<uint32_t>& px, int row, int col) {
+    const support::Pixels moved = Render(*game_, size_);
+    auto block = [](const support::Pixels& px, int row, int col) {
         std::vector<uint32_t> out;
         for (int y = 0; y < 62; ++y) {
             for (int x = 0; x < 62; ++x) {
-                out.push_back(px[(98 + 62 * row + y) * w + 18 + 62 * col + x]);
+                out.push_back(px.At(18 + 62 * col + x, 98 + 62 * row + y));
             }
         }
         return out;

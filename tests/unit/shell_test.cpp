@@ -111,7 +111,7 @@ void LetPaintReachTheScreen() {
 }
 
 // The screen's pixels of the main window's client area.
-std::vector<uint32_t> ClientOnScreen(HWND window) {
+support::Pixels ClientOnScreen(HWND window) {
     RECT rc;
     GetClientRect(window, &rc);
     POINT origin = {0, 0};
@@ -122,27 +122,28 @@ std::vector<uint32_t> ClientOnScreen(HWND window) {
 }
 
 // Where two client pictures differ, for a readable failure.
-::testing::AssertionResult SamePicture(HWND window, const std::vector<uint32_t>& actual,
-                                       const std::vector<uint32_t>& expected) {
-    RECT rc;
-    GetClientRect(window, &rc);
-    size_t differing = 0;
-    size_t first = 0;
-    for (size_t i = 0; i < actual.size() && i < expected.size(); ++i) {
-        if (actual[i] != expected[i] && differing++ == 0) {
-            first = i;
-        }
-    }
-    if (differing == 0 && actual.size() == expected.size()) {
+::testing::AssertionResult SamePicture(const support::Pixels& actual,
+                                       const support::Pixels& expected) {
+    if (actual == expected) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure()
-           << differing << " pixels differ, first at " << first % rc.right << ","
-           << first / rc.right << ": " << std::hex << actual[first] << " instead of "
-           << expected[first];
+    if (actual.Width() != expected.Width() || actual.Height() != expected.Height()) {
+        return ::testing::AssertionFailure() << actual << " instead of " << expected;
+    }
+    for (int y = 0; y < actual.Height(); ++y) {
+        for (int x = 0; x < actual.Width(); ++x) {
+            if (actual.At(x, y) != expected.At(x, y)) {
+                return ::testing::AssertionFailure()
+                       << actual.CountDifferences(expected) << " pixels differ, first at " << x
+                       << "," << y << ": " << std::hex << actual.At(x, y) << " instead of "
+                       << expected.At(x, y);
+            }
+        }
+    }
+    return ::testing::AssertionFailure();
 }
 
-std::vector<uint32_t> SceneOffScreen(HWND window) {
+support::Pixels SceneOffScreen(HWND window) {
     RECT rc;
     GetClientRect(window, &rc);
     Surface surface(rc.right, rc.bottom);
@@ -193,11 +194,9 @@ TEST_F(MainWindow, IsCreatedShownAndSetUpAsTheProgramNeedsIt) {
     EXPECT_TRUE(startBoxes_.empty());
     EXPECT_TRUE(graphics::IsLoaded(g_game.board.pImage));
     LetPaintReachTheScreen();
-    const std::vector<uint32_t> screen = ClientOnScreen(window);
-    ASSERT_TRUE(SamePicture(window, screen, SceneOffScreen(window)));
-    RECT rc;
-    GetClientRect(window, &rc);
-    EXPECT_NE(screen[300 * rc.right + 6], LAVENDER) << "no board picture on the screen";
+    const support::Pixels screen = ClientOnScreen(window);
+    ASSERT_TRUE(SamePicture(screen, SceneOffScreen(window)));
+    EXPECT_NE(screen.At(6, 300), LAVENDER) << "no board picture on the screen";
 }
 
 // Without its class the window cannot be made: nothing is set up or shown.
@@ -232,7 +231,7 @@ TEST_F(MainWindow, PaintPutsTheWholeSceneOnTheScreen) {
     g_game.OnLButtonDown(49, 129);  // the selection marks are part of the scene
     UpdateWindow(window);
     LetPaintReachTheScreen();
-    EXPECT_TRUE(SamePicture(window, ClientOnScreen(window), SceneOffScreen(window)));
+    EXPECT_TRUE(SamePicture(ClientOnScreen(window), SceneOffScreen(window)));
 
     // A paint for a small part repaints that part from the same full scene.
     g_game.OnLButtonDown(235, 315);  // moves the rook; asks for a full repaint
@@ -241,13 +240,11 @@ TEST_F(MainWindow, PaintPutsTheWholeSceneOnTheScreen) {
     InvalidateRect(window, &part, TRUE);
     UpdateWindow(window);
     LetPaintReachTheScreen();
-    const std::vector<uint32_t> screen = ClientOnScreen(window);
-    const std::vector<uint32_t> scene = SceneOffScreen(window);
-    RECT rc;
-    GetClientRect(window, &rc);
+    const support::Pixels screen = ClientOnScreen(window);
+    const support::Pixels scene = SceneOffScreen(window);
     for (int y = part.top; y < part.bottom; ++y) {
         for (int x = part.left; x < part.right; ++x) {
-            ASSERT_EQ(screen[y * rc.right + x], scene[y * rc.right + x]) << x << "," << y;
+            ASSERT_EQ(screen.At(x, y), scene.At(x, y)) << x << "," << y;
         }
     }
 }
@@ -256,12 +253,12 @@ TEST_F(WindowProcedure, EraseBackgroundDrawsNothingAndSaysDone) {
     HWND window = Start();
     LetPaintReachTheScreen();
     HDC hdc = GetDC(window);
-    const std::vector<uint32_t> before = ClientOnScreen(window);
+    const support::Pixels before = ClientOnScreen(window);
     EXPECT_EQ(MainWindowProc(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0), 1);
     EXPECT_EQ(SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0), 1);
     ReleaseDC(window, hdc);
     LetPaintReachTheScreen();
-    EXPECT_TRUE(SamePicture(window, ClientOnScreen(window), before));
+    EXPECT_TRUE(SamePicture(ClientOnScreen(window), before));
 }
 
 struct MouseCase {

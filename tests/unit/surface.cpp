@@ -40,8 +40,8 @@ void Surface::DrawCompatibleWith(Game& game, HDC hdcLike) {
 void Surface::CaptureScreen(int x, int y) {
     support::ScreenArea screen({x, y, x + width_, y + height_});
     if (screen.Read()) {
-        const std::vector<uint32_t> pixels = screen.Pixels();
-        std::copy(pixels.begin(), pixels.end(), pixels_);
+        const support::Pixels pixels = screen.Pixels();
+        std::copy(pixels.Values().begin(), pixels.Values().end(), pixels_);
     }
 }
 
@@ -49,12 +49,8 @@ uint32_t Surface::At(int x, int y) const {
     return pixels_[y * width_ + x] | 0xFF000000;
 }
 
-std::vector<uint32_t> Surface::Pixels() const {
-    std::vector<uint32_t> out(pixels_, pixels_ + width_ * height_);
-    for (uint32_t& p : out) {
-        p |= 0xFF000000;
-    }
-    return out;
+support::Pixels Surface::Pixels() const {
+    return support::Pixels(width_, height_, pixels_);
 }
 
 }  // namespace testing_support

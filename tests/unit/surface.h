@@ -5,6 +5,7 @@
 
 #include "graphics/graphics.h"
 #include "tests/support/gdi.h"
+#include "tests/support/pixels.h"
 
 class Game;
 
@@ -33,7 +34,7 @@ public:
     void CaptureScreen(int x, int y);
     // The device bitmap has no alpha channel of its own: pixels read opaque.
     uint32_t At(int x, int y) const;
-    std::vector<uint32_t> Pixels() const;
+    support::Pixels Pixels() const;
 
 private:
     int width_;

@@ -193,23 +193,25 @@ in_root() {
 installed_packages() {
   in_root dpkg-query -W -f='${db:Status-Abbrev}\n' | grep -c '^ii' || true
 }
-# What apt has downloaded into its cache so far, in kB.
-downloaded_kb() {
-  du -sk "$root/var/cache/apt/archives" | cut -f1
+# What apt has downloaded into its cache so far, in bytes (apt keeps every
+# package it fetched there).
+downloaded_bytes() {
+  du -sb "$root/var/cache/apt/archives" | cut -f1
 }
 
 results=()
 failed=0
 run_command() {
-  local name=$1 command=$2 log=$root/root/$1.log before_p before_kb start seconds status=0
+  local name=$1 command=$2 log=$root/root/$1.log before_p before_bytes start seconds status=0
   before_p=$(installed_packages)
-  before_kb=$(downloaded_kb)
+  before_bytes=$(downloaded_bytes)
   say "running '$command' in the root (output in $log)"
   start=$(date +%s.%N)
   in_root bash -c "cd /root/quendril && $command" 2>&1 | tee "$log" || status=$?
   seconds=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
   local packages=$(($(installed_packages) - before_p))
-  local mb=$(((($(downloaded_kb) - before_kb) + 512) / 1024))
+  # In MB as apt counts them (10^6 bytes).
+  local mb=$(((($(downloaded_bytes) - before_bytes) + 500000) / 1000000))
   [ "$status" -eq 0 ] || failed=1
   results+=("$(printf '%-18s exit %d, %6.1f s (%.1f min), %d packages installed, %d MB downloaded' \
     "$command" "$status" "$seconds" "$(awk -v s="$seconds" 'BEGIN { print s / 60 }')" "$packages" "$mb")")

@@ -344,7 +344,40 @@ void ClickClient(HWND window, int x, int y) {
     Click(ClientToScreenPoint(window, x, y));
 }
 
+// Under Wine, each time the pointer enters one of a program's windows (any
+// pointer move through SendInput does: Wine warps the X pointer, under a
+// grab of its own) and each time one of its windows gets the focus, the X
+// server sends that program the keyboard's state as X sees it, and Wine 10
+// then releases every key that X does not hold. X never sees the keys that
+// SendInput presses. A program that reads that state between the press of
+// Alt and the next key of a chord gets an Alt release there: Alt pressed and
+// released alone, which opens its window's system menu, and the rest of the
+// chord goes to that menu. So before a key goes down, the threads that the
+// keys and the pointer reach handle whatever is already on its way to them:
+// each handles the X events that are waiting whenever it looks for messages.
+namespace {
+
+void CatchUpBeforeKeys() {
+    constexpr DWORD SYNC_TIMEOUT_MS = 2000;
+    POINT pointer = {};
+    GetCursorPos(&pointer);
+    HWND targets[] = {GetForegroundWindow(), WindowFromPoint(pointer)};
+    for (HWND target : targets) {
+        if (target == nullptr) {
+            continue;
+        }
+        // As in Settle: the first round trip may be answered before the
+        // waiting events are looked at.
+        for (int i = 0; i < 3; ++i) {
+            Sync(target, SYNC_TIMEOUT_MS);
+        }
+    }
+}
+
+}  // namespace
+
 void PressKeys(const std::vector<WORD>& virtualKeys) {
+    CatchUpBeforeKeys();
     std::vector<INPUT> inputs;
     for (WORD vk : virtualKeys) {
         inputs.push_back(KeyInput(vk, false));

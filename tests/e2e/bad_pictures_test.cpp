@@ -12,6 +12,7 @@
 #include "tests/e2e/session.h"
 #include "tests/support/picture_files.h"
 #include "tests/support/pictures.h"
+#include "tests/support/files.h"
 
 namespace e2e {
 namespace {
@@ -70,7 +71,7 @@ const wchar_t* OwnFormat(const BadCase& c) {
 // Replaces the picture in the folder by its broken form.
 void Break(qdriver::Folder& folder, const BadCase& c) {
     const std::wstring name = c.picture;
-    const std::string shipped = qdriver::ReadFileBytes(ShippedPicture(name));
+    const std::string shipped = support::ReadBytes(ShippedPicture(name));
     folder.Remove(name);
     switch (c.fault) {
     case Fault::Missing:

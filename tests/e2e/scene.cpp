@@ -7,6 +7,7 @@
 
 #include "tests/e2e/session.h"
 #include "tests/support/pictures.h"
+#include "tests/support/files.h"
 
 namespace e2e {
 
@@ -29,7 +30,7 @@ POINT CornerOf(int row, int col) {
 PieceLook LoadLook(const std::wstring& path) {
     support::StartGraphics();
     PieceLook look;
-    look.name = qdriver::FileName(path);
+    look.name = support::FileName(path);
     Gdiplus::Bitmap bitmap(path.c_str(), FALSE);
     for (UINT y = 0; y < bitmap.GetHeight(); ++y) {
         for (UINT x = 0; x < bitmap.GetWidth(); ++x) {
@@ -121,7 +122,7 @@ const std::vector<PieceLook>& PieceLooks() {
     static const std::vector<PieceLook> looks = [] {
         std::vector<PieceLook> all;
         for (const std::wstring& path : PicturePaths()) {
-            if (qdriver::FileName(path) != BOARD_PICTURE) {
+            if (support::FileName(path) != BOARD_PICTURE) {
                 all.push_back(LoadLook(path));
             }
         }

@@ -8,6 +8,7 @@
 #include "tests/e2e/scene.h"
 #include "tests/support/pictures.h"
 #include "tests/support/window_text.h"
+#include "tests/support/files.h"
 
 namespace e2e {
 
@@ -95,7 +96,7 @@ const std::vector<std::wstring>& PicturePaths() {
 
 std::wstring ShippedPicture(const std::wstring& name) {
     for (const std::wstring& path : PicturePaths()) {
-        if (qdriver::FileName(path) == name) {
+        if (support::FileName(path) == name) {
             return path;
         }
     }

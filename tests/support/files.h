@@ -1,11 +1,27 @@
 #pragma once
 // Files and folders, for the tests, the end-to-end suite and the benchmark:
-// writing a file's bytes, and making a folder current for a while.
+// a path's last element, reading and writing a file's bytes, and making a
+// folder current for a while.
 #include <windows.h>
 
 #include <string>
 
 namespace support {
+
+// The whole content of a file, or an empty string if it cannot be read.
+std::string ReadBytes(const std::wstring& path);
+
+// The last element of a path such as the model's ".\ChessBoard2.bmp".
+constexpr const wchar_t* FileNameOf(const wchar_t* path) {
+    const wchar_t* name = path;
+    for (const wchar_t* p = path; *p != L'\0'; ++p) {
+        if (*p == L'\\' || *p == L'/') {
+            name = p + 1;
+        }
+    }
+    return name;
+}
+std::wstring FileName(const std::wstring& path);
 
 // Writes the bytes to a new file at `path`, or over the one there; false
 // when it cannot.

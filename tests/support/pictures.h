@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/game.h"
+#include "tests/support/files.h"
 
 namespace support {
 
@@ -17,17 +18,6 @@ void StartGraphics();
 // The GDI+ encoder for a MIME type such as "image/png" (GDI+ is started if it
 // is not yet); false if there is none.
 bool FindEncoder(const wchar_t* mimeType, CLSID* pClsid);
-
-// The last element of a path such as the model's ".\ChessBoard2.bmp".
-constexpr const wchar_t* FileNameOf(const wchar_t* path) {
-    const wchar_t* name = path;
-    for (const wchar_t* p = path; *p != L'\0'; ++p) {
-        if (*p == L'\\' || *p == L'/') {
-            name = p + 1;
-        }
-    }
-    return name;
-}
 
 // "ChessBoard2.bmp": the board picture the model loads.
 inline constexpr const wchar_t* BOARD_FILE = FileNameOf(BOARD_PICTURE);

@@ -30,13 +30,31 @@ bool IsLeftOut(const std::wstring& name, const std::vector<std::wstring>& leftOu
 
 std::vector<SeenBox> g_seenBoxes;
 
+// Whether the control's text, drawn in the control's own font on one line,
+// is no wider than the control.
+bool FitsOnOneLine(HWND control, const std::wstring& text) {
+    RECT client = {};
+    GetClientRect(control, &client);
+    HDC hdc = GetDC(control);
+    const auto font = reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0));
+    HGDIOBJ previous = SelectObject(hdc, font);
+    RECT needed = {0, 0, 0, 0};
+    DrawTextW(hdc, text.c_str(), -1, &needed, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(hdc, previous);
+    ReleaseDC(control, hdc);
+    return needed.right <= client.right;
+}
+
 BOOL CALLBACK CollectStaticText(HWND child, LPARAM lParam) {
+    auto* pBox = reinterpret_cast<SeenBox*>(lParam);
     wchar_t className[64] = {};
     GetClassNameW(child, className, 64);
-    if (lstrcmpiW(className, L"Static") == 0) {
+    const bool icon = (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON;
+    if (lstrcmpiW(className, L"Static") == 0 && !icon) {
         std::wstring text = support::WindowText(child);
         if (!text.empty()) {
-            *reinterpret_cast<std::wstring*>(lParam) += text;
+            pBox->text += text;
+            pBox->textsFit = pBox->textsFit && FitsOnOneLine(child, text);
         }
     }
     return TRUE;
@@ -47,10 +65,11 @@ BOOL CALLBACK CloseDialog(HWND hwnd, LPARAM) {
     GetClassNameW(hwnd, className, 64);
     if (lstrcmpW(className, L"#32770") == 0 && IsWindowVisible(hwnd)) {
         SeenBox box;
+        box.textsFit = true;
         box.caption = support::WindowText(hwnd);
         HWND owner = GetWindow(hwnd, GW_OWNER);
         box.ownerEnabled = owner != nullptr && IsWindowEnabled(owner);
-        EnumChildWindows(hwnd, CollectStaticText, reinterpret_cast<LPARAM>(&box.text));
+        EnumChildWindows(hwnd, CollectStaticText, reinterpret_cast<LPARAM>(&box));
         g_seenBoxes.push_back(box);
         SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     }

@@ -35,6 +35,10 @@ struct SeenBox {
     std::wstring caption;
     std::wstring text;
     bool ownerEnabled;  // a modal box disables its owner while it is open
+    // Every static text is on one line, in the font the box gives it, within
+    // its control: a text wider than its control wraps, and the dialog
+    // manager hides the lines past the control's height.
+    bool textsFit;
 };
 
 // While it lives, every message box that this thread opens is read and

@@ -365,6 +365,7 @@ TEST_F(WindowProcedure, AboutCommandOpensTheModalBoxAndReturnsOnceClosed) {
     for (const auto& box : watcher.Seen()) {
         EXPECT_EQ(box.caption, L"About Quendril");
         EXPECT_NE(box.text.find(L"Quendril, Version 1.0"), std::wstring::npos);
+        EXPECT_TRUE(box.textsFit) << "a line of the box's text is cut off";
         EXPECT_FALSE(box.ownerEnabled);
     }
     EXPECT_TRUE(IsWindowEnabled(window));

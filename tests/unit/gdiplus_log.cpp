@@ -10,7 +10,6 @@ namespace testing_support {
 
 namespace {
 
-namespace flat = Gdiplus::DllExports;
 using Gdiplus::GpStatus;
 
 constexpr int KINDS = static_cast<int>(GdiplusCall::Kinds);

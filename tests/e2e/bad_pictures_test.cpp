@@ -11,7 +11,7 @@
 #include "tests/e2e/scene.h"
 #include "tests/e2e/session.h"
 #include "tests/support/picture_files.h"
-#include "tests/support/pictures.h"
+#include "tests/support/picture_names.h"
 #include "tests/support/files.h"
 
 namespace e2e {

@@ -15,7 +15,8 @@
 
 #include "tests/e2e/scene.h"
 #include "tests/e2e/session.h"
-#include "tests/support/pictures.h"
+#include "tests/support/gdiplus_setup.h"
+#include "tests/support/picture_names.h"
 
 namespace e2e {
 namespace {

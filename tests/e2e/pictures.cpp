@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "tests/support/pictures.h"
+#include "tests/support/gdiplus_setup.h"
 
 namespace e2e {
 

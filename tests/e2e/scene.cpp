@@ -6,7 +6,8 @@
 #include <sstream>
 
 #include "tests/e2e/session.h"
-#include "tests/support/pictures.h"
+#include "tests/support/gdiplus_setup.h"
+#include "tests/support/picture_names.h"
 #include "tests/support/files.h"
 
 namespace e2e {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/driver/driver.h"
-#include "tests/support/pictures.h"
+#include "tests/support/picture_names.h"
 
 namespace e2e {
 

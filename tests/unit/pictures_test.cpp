@@ -8,7 +8,7 @@
 
 #include "graphics/graphics.h"
 #include "tests/unit/fixtures.h"
-#include "tests/support/pictures.h"
+#include "tests/support/picture_names.h"
 
 namespace {
 

@@ -7,15 +7,20 @@
 #include <algorithm>
 #include <tuple>
 
-#include "tests/e2e/pictures.h"
 #include "tests/e2e/scene.h"
 #include "tests/e2e/session.h"
+#include "tests/support/gdiplus_setup.h"
 #include "tests/support/picture_files.h"
 #include "tests/support/picture_names.h"
 #include "tests/support/files.h"
 
 namespace e2e {
 namespace {
+
+using support::BMP_MIME;
+using support::PNG_MIME;
+using support::Reencoded;
+using support::UniformPicture;
 
 const wchar_t* const QUEEN = L"Queen White.png";
 const wchar_t* const BOARD_BOX_CAPTION = L"Application Error!";
@@ -65,7 +70,13 @@ bool IsBoard(const BadCase& c) {
 }
 
 const wchar_t* OwnFormat(const BadCase& c) {
-    return IsBoard(c) ? BMP : PNG;
+    return IsBoard(c) ? BMP_MIME : PNG_MIME;
+}
+
+// A picture made with GDI+'s encoders: a case cannot show what was not made.
+std::string Encoded(const std::string& bytes) {
+    EXPECT_FALSE(bytes.empty()) << "GDI+ could not make the picture";
+    return bytes;
 }
 
 // Replaces the picture in the folder by its broken form.
@@ -87,14 +98,15 @@ void Break(qdriver::Folder& folder, const BadCase& c) {
         break;
     case Fault::OtherFormat:
         // The board as a PNG under its BMP name; the queen as a flat BMP under its PNG name.
-        folder.Write(name, IsBoard(c) ? Reencoded(ShippedPicture(name), PNG)
-                                      : UniformPicture(SQUARE, SQUARE, MADE, BMP));
+        folder.Write(name, Encoded(IsBoard(c) ? Reencoded(ShippedPicture(name), PNG_MIME)
+                                              : UniformPicture(SQUARE, SQUARE, MADE_COLORREF,
+                                                               BMP_MIME)));
         break;
     case Fault::OnePixel:
-        folder.Write(name, UniformPicture(1, 1, MADE, OwnFormat(c)));
+        folder.Write(name, Encoded(UniformPicture(1, 1, MADE_COLORREF, OwnFormat(c))));
         break;
     case Fault::Huge:
-        folder.Write(name, UniformPicture(4096, 4096, MADE, OwnFormat(c)));
+        folder.Write(name, Encoded(UniformPicture(4096, 4096, MADE_COLORREF, OwnFormat(c))));
         break;
     case Fault::LongAndThin:
         folder.Write(name, support::OneColourBmp(1, LONG_AND_THIN, MADE_COLORREF));

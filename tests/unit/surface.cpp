@@ -40,13 +40,13 @@ void Surface::DrawCompatibleWith(Game& game, HDC hdcLike) {
 void Surface::CaptureScreen(int x, int y) {
     support::ScreenArea screen({x, y, x + width_, y + height_});
     if (screen.Read()) {
-        const support::Pixels pixels = screen.Pixels();
+        const support::Pixels& pixels = screen.Pixels();
         std::copy(pixels.Values().begin(), pixels.Values().end(), pixels_);
     }
 }
 
 uint32_t Surface::At(int x, int y) const {
-    return pixels_[y * width_ + x] | 0xFF000000;
+    return pixels_[y * width_ + x] | support::OPAQUE_ALPHA;
 }
 
 support::Pixels Surface::Pixels() const {

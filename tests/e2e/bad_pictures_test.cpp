@@ -18,6 +18,7 @@ namespace e2e {
 namespace {
 
 using support::BMP_MIME;
+using support::BOARD_FILE;
 using support::PNG_MIME;
 using support::Reencoded;
 using support::UniformPicture;
@@ -56,7 +57,7 @@ enum class Outcome {
 
 struct BadCase {
     const char* name;
-    const wchar_t* picture;  // BOARD_PICTURE or QUEEN
+    const wchar_t* picture;  // BOARD_FILE or QUEEN
     Fault fault;
     Outcome outcome;
 };
@@ -66,7 +67,7 @@ void PrintTo(const BadCase& c, std::ostream* out) {
 }
 
 bool IsBoard(const BadCase& c) {
-    return std::wstring(c.picture) == BOARD_PICTURE;
+    return std::wstring(c.picture) == BOARD_FILE;
 }
 
 const wchar_t* OwnFormat(const BadCase& c) {
@@ -292,16 +293,16 @@ TEST_P(BadPicture, StartsReportsOnlyAnUnloadableBoardAndKeepsWorking) {
 }
 
 const BadCase BAD_CASES[] = {
-    {"BoardMissing", BOARD_PICTURE, Fault::Missing, Outcome::NotDrawn},
-    {"BoardZeroBytes", BOARD_PICTURE, Fault::ZeroBytes, Outcome::NotDrawn},
-    {"BoardTruncated", BOARD_PICTURE, Fault::Truncated, Outcome::NotDrawn},
-    {"BoardTextFile", BOARD_PICTURE, Fault::TextFile, Outcome::NotDrawn},
-    {"BoardPngUnderBmpName", BOARD_PICTURE, Fault::OtherFormat, Outcome::Original},
-    {"BoardOnePixel", BOARD_PICTURE, Fault::OnePixel, Outcome::MadeColour},
-    {"BoardHuge", BOARD_PICTURE, Fault::Huge, Outcome::MadeColour},
-    {"BoardWideAndFlat", BOARD_PICTURE, Fault::WideAndFlat, Outcome::MadeColour},
-    {"BoardMetafile", BOARD_PICTURE, Fault::Metafile, Outcome::MadeSquare},
-    {"BoardDirectory", BOARD_PICTURE, Fault::Directory, Outcome::NotDrawn},
+    {"BoardMissing", BOARD_FILE, Fault::Missing, Outcome::NotDrawn},
+    {"BoardZeroBytes", BOARD_FILE, Fault::ZeroBytes, Outcome::NotDrawn},
+    {"BoardTruncated", BOARD_FILE, Fault::Truncated, Outcome::NotDrawn},
+    {"BoardTextFile", BOARD_FILE, Fault::TextFile, Outcome::NotDrawn},
+    {"BoardPngUnderBmpName", BOARD_FILE, Fault::OtherFormat, Outcome::Original},
+    {"BoardOnePixel", BOARD_FILE, Fault::OnePixel, Outcome::MadeColour},
+    {"BoardHuge", BOARD_FILE, Fault::Huge, Outcome::MadeColour},
+    {"BoardWideAndFlat", BOARD_FILE, Fault::WideAndFlat, Outcome::MadeColour},
+    {"BoardMetafile", BOARD_FILE, Fault::Metafile, Outcome::MadeSquare},
+    {"BoardDirectory", BOARD_FILE, Fault::Directory, Outcome::NotDrawn},
     {"QueenMissing", QUEEN, Fault::Missing, Outcome::NotDrawn},
     {"QueenZeroBytes", QUEEN, Fault::ZeroBytes, Outcome::NotDrawn},
     {"QueenTruncated", QUEEN, Fault::Truncated, Outcome::NotDrawn},

@@ -123,7 +123,7 @@ const std::vector<PieceLook>& PieceLooks() {
     static const std::vector<PieceLook> looks = [] {
         std::vector<PieceLook> all;
         for (const std::wstring& path : PicturePaths()) {
-            if (support::FileName(path) != BOARD_PICTURE) {
+            if (support::FileName(path) != support::BOARD_FILE) {
                 all.push_back(LoadLook(path));
             }
         }

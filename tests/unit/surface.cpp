@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/shell.h"
 #include "model/game.h"
 #include "tests/support/screen.h"
 
@@ -9,8 +10,9 @@ namespace testing_support {
 
 SIZE MainClientSize() {
     RECT frame = {0, 0, 0, 0};
-    AdjustWindowRectEx(&frame, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, TRUE, 0);
-    return {552 - (frame.right - frame.left), 674 - (frame.bottom - frame.top)};
+    AdjustWindowRectEx(&frame, MAIN_WINDOW_STYLE, TRUE, 0);
+    return {MAIN_WINDOW_WIDTH - (frame.right - frame.left),
+            MAIN_WINDOW_HEIGHT - (frame.bottom - frame.top)};
 }
 
 Surface::Surface(int width, int height)

@@ -24,12 +24,12 @@ Surface::Surface(int width, int height)
     std::fill(pixels_, pixels_ + width * height, UNTOUCHED);
 }
 
-void Surface::Draw(Game& game) {
+void Surface::Draw(const Game& game) {
     Gdiplus::Graphics g(memory_.Get());
     game.Draw(g);
 }
 
-void Surface::DrawCompatibleWith(Game& game, HDC hdcLike) {
+void Surface::DrawCompatibleWith(const Game& game, HDC hdcLike) {
     const support::PaintSurface paint(hdcLike, width_, height_);
     {
         Gdiplus::Graphics g(paint.Get());

@@ -14,8 +14,6 @@ namespace {
 constexpr int MAIN_WINDOW_X = 300;
 constexpr int MAIN_WINDOW_Y = 20;
 
-}  // namespace
-
 void RegisterMainWindowClass(HINSTANCE instance) {
     WNDCLASSEXW wcex = {};
     wcex.cbSize = sizeof(wcex);
@@ -33,6 +31,8 @@ void RegisterMainWindowClass(HINSTANCE instance) {
     wcex.hIconSm = LoadIconW(instance, MAKEINTRESOURCEW(RES_ICON_SMALL));
     RegisterClassExW(&wcex);
 }
+
+}  // namespace
 
 BOOL CreateMainWindow(HINSTANCE instance, int showCommand) {
     g_hInstance = instance;

@@ -17,7 +17,6 @@ extern ULONG_PTR g_gdiplusToken;
 extern WCHAR g_titleText[TEXT_MAX];
 extern WCHAR g_className[TEXT_MAX];
 
-void RegisterMainWindowClass(HINSTANCE instance);
 BOOL CreateMainWindow(HINSTANCE instance, int showCommand);
 
 // What the entry does before its message loop: the title and the class name

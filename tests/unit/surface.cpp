@@ -32,10 +32,12 @@ void Surface::Draw(const Game& game) {
 void Surface::DrawCompatibleWith(const Game& game, HDC hdcLike) {
     const support::PaintSurface paint(hdcLike, width_, height_);
     {
+        // As the paint does it: drawn and copied while the surface lives,
+        // which goes before the bitmap it draws on.
         Gdiplus::Graphics g(paint.Get());
         game.Draw(g);
+        BitBlt(memory_.Get(), 0, 0, width_, height_, paint.Get(), 0, 0, SRCCOPY);
     }
-    BitBlt(memory_.Get(), 0, 0, width_, height_, paint.Get(), 0, 0, SRCCOPY);
     GdiFlush();
 }
 

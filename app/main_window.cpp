@@ -10,15 +10,9 @@ WCHAR g_className[TEXT_MAX];
 
 namespace {
 
-// Outer size, frame, caption and menu bar included. No sizing border and no
-// maximise box, so the size never changes.
-constexpr DWORD MAIN_WINDOW_STYLE = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+// Where the main window opens, on the screen.
 constexpr int MAIN_WINDOW_X = 300;
 constexpr int MAIN_WINDOW_Y = 20;
-constexpr int MAIN_WINDOW_WIDTH = 552;
-constexpr int MAIN_WINDOW_HEIGHT = 674;
-
-}  // namespace
 
 void RegisterMainWindowClass(HINSTANCE instance) {
     WNDCLASSEXW wcex = {};
@@ -37,6 +31,8 @@ void RegisterMainWindowClass(HINSTANCE instance) {
     wcex.hIconSm = LoadIconW(instance, MAKEINTRESOURCEW(RES_ICON_SMALL));
     RegisterClassExW(&wcex);
 }
+
+}  // namespace
 
 BOOL CreateMainWindow(HINSTANCE instance, int showCommand) {
     g_hInstance = instance;

@@ -6,12 +6,17 @@
 // Window title and class name, the terminating zero included.
 constexpr int TEXT_MAX = 100;
 
+// The main window's style and its outer size, frame, caption and menu bar
+// included. No sizing border and no maximise box, so the size never changes.
+constexpr DWORD MAIN_WINDOW_STYLE = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr int MAIN_WINDOW_WIDTH = 552;
+constexpr int MAIN_WINDOW_HEIGHT = 674;
+
 extern HINSTANCE g_hInstance;
 extern ULONG_PTR g_gdiplusToken;
 extern WCHAR g_titleText[TEXT_MAX];
 extern WCHAR g_className[TEXT_MAX];
 
-void RegisterMainWindowClass(HINSTANCE instance);
 BOOL CreateMainWindow(HINSTANCE instance, int showCommand);
 
 // What the entry does before its message loop: the title and the class name

@@ -40,8 +40,8 @@ LRESULT OnPaint(HWND window) {
     HBITMAP hbmMem = CreateCompatibleBitmap(hdc, rcClient.right, rcClient.bottom);
     HGDIOBJ hbmOld = SelectObject(hdcMem, hbmMem);
     {
-        // The surface must be gone before its bitmap is deselected and its
-        // context deleted.
+        // Drawn, then copied to the window, while the surface lives; it must
+        // be gone before its bitmap is deselected and its context deleted.
         Gdiplus::Graphics g(hdcMem);
         g_game.Draw(g);
         BitBlt(hdc, 0, 0, rcClient.right, rcClient.bottom, hdcMem, 0, 0, SRCCOPY);

@@ -12,7 +12,7 @@
 #include "bench/picture_sets.h"
 #include "bench/scene_host.h"
 #include "bench/timing.h"
-#include "tests/support/pictures.h"
+#include "tests/support/picture_names.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "bench/picture_sets.h"
 
 #include "tests/support/picture_files.h"
-#include "tests/support/pictures.h"
+#include "tests/support/picture_names.h"
 
 namespace bench {
 

@@ -7,7 +7,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tools/install-deps.sh
-[ -f build/release/build.ninja ] || cmake --preset release >/dev/null
+# The preset turns the benchmark on; a folder configured without it is
+# configured again.
+if [ ! -f build/release/build.ninja ] ||
+   ! grep -qx 'QUENDRIL_BUILD_BENCHMARK:BOOL=ON' build/release/CMakeCache.txt; then
+  cmake --preset release >/dev/null
+fi
 if ! log=$(cmake --build --preset release \
              --target quendril quendril_minimal quendril_minimal_loads \
                quendril_bench_paint quendril_bench_screen 2>&1); then

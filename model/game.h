@@ -74,7 +74,9 @@ public:
 
     void Init(const wchar_t* file, int x, int y, int width, int height);
     Block* GetBlock(int row, int col);
-    void Draw(Gdiplus::Graphics& g);
+    // The board picture at its place. Defined in render/scene.cpp, with the
+    // rest of the scene: the model only holds what is drawn.
+    void Draw(Gdiplus::Graphics& g) const;
 
     Gdiplus::Image* pImage;
     int height;
@@ -96,7 +98,8 @@ public:
     BOOL Init(Board* pBoard, const wchar_t* file, Side side, PieceKind kind,
               int row, int col, int index, graphics::PictureCache* pCache = nullptr);
     void MoveTo(int index, Side side, int newRow, int newCol);
-    void Draw(Gdiplus::Graphics& g);
+    // The piece's picture on its block. Defined in render/scene.cpp.
+    void Draw(Gdiplus::Graphics& g) const;
 
     int x;
     int y;
@@ -116,7 +119,9 @@ public:
     Game& operator=(const Game&) = delete;
 
     void Init();
-    void Draw(Gdiplus::Graphics& g);
+    // The whole picture of the main window, drawn from this state. Defined
+    // in render/scene.cpp.
+    void Draw(Gdiplus::Graphics& g) const;
     void OnLButtonDown(int x, int y);
     void OnLButtonUp(int x, int y);
 

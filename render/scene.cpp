@@ -9,43 +9,41 @@ namespace {
 constexpr int BACKGROUND_WIDTH = 560;
 constexpr int BACKGROUND_HEIGHT = 674;
 
-void FillSelectedOccupied(Board& board, Gdiplus::Graphics& g, Gdiplus::Brush& brush) {
-    for (int r = 0; r < GRID_SIZE; ++r) {
-        for (int c = 0; c < GRID_SIZE; ++c) {
-            const Block* pBlock = board.GetBlock(r, c);
-            if (pBlock->selected == 1 && pBlock->side != SideNone) {
-                g.FillRectangle(&brush, pBlock->x, pBlock->y, BLOCK_SIZE, BLOCK_SIZE);
+void FillSelectedOccupied(const Board& board, Gdiplus::Graphics& g, Gdiplus::Brush& brush) {
+    for (const auto& row : board.blocks) {
+        for (const Block& block : row) {
+            if (block.selected == 1 && block.side != SideNone) {
+                g.FillRectangle(&brush, block.x, block.y, BLOCK_SIZE, BLOCK_SIZE);
             }
         }
     }
 }
 
-void OutlineSelected(Board& board, Gdiplus::Graphics& g, Gdiplus::Pen& pen) {
-    for (int r = 0; r < GRID_SIZE; ++r) {
-        for (int c = 0; c < GRID_SIZE; ++c) {
-            const Block* pBlock = board.GetBlock(r, c);
-            if (pBlock->selected == 1) {
-                g.DrawRectangle(&pen, pBlock->x, pBlock->y, BLOCK_SIZE, BLOCK_SIZE);
+void OutlineSelected(const Board& board, Gdiplus::Graphics& g, Gdiplus::Pen& pen) {
+    for (const auto& row : board.blocks) {
+        for (const Block& block : row) {
+            if (block.selected == 1) {
+                g.DrawRectangle(&pen, block.x, block.y, BLOCK_SIZE, BLOCK_SIZE);
             }
         }
     }
 }
 
-void DrawSide(Piece (&pieces)[PIECES_PER_SIDE], Gdiplus::Graphics& g) {
-    for (Piece& piece : pieces) {
+void DrawSide(const Piece (&pieces)[PIECES_PER_SIDE], Gdiplus::Graphics& g) {
+    for (const Piece& piece : pieces) {
         piece.Draw(g);
     }
 }
 
 }  // namespace
 
-void Board::Draw(Gdiplus::Graphics& g) {
+void Board::Draw(Gdiplus::Graphics& g) const {
     if (pImage != nullptr) {
         g.DrawImage(pImage, x, y, width, height);
     }
 }
 
-void Piece::Draw(Gdiplus::Graphics& g) {
+void Piece::Draw(Gdiplus::Graphics& g) const {
     if (pImage != nullptr) {
         g.DrawImage(pImage, x, y, BLOCK_SIZE, BLOCK_SIZE);
     }
@@ -54,7 +52,7 @@ void Piece::Draw(Gdiplus::Graphics& g) {
 // Bottom to top: background, panel, disc, board picture, selection fill,
 // pieces, selection outline. The objects are destroyed in reverse order of
 // construction as their scopes close.
-void Game::Draw(Gdiplus::Graphics& g) {
+void Game::Draw(Gdiplus::Graphics& g) const {
     Gdiplus::SolidBrush backBrush(Gdiplus::Color(232, 227, 244));
     Gdiplus::SolidBrush greenBrush(Gdiplus::Color(30, 153, 67));
     Gdiplus::SolidBrush redBrush(Gdiplus::Color(255, 0, 0));

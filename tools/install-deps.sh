@@ -9,9 +9,8 @@ packages=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
   wine wine64 fonts-wine
   googletest
-  xvfb x11-utils xdotool imagemagick
+  xvfb xdotool imagemagick
   python3-pil
-  zip
 )
 
 missing=()

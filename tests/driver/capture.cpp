@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/driver/window_queries.h"
-#include "tests/support/pictures.h"
+#include "tests/support/gdiplus_setup.h"
 #include "tests/support/screen.h"
 
 namespace qdriver {
@@ -69,7 +69,7 @@ bool Capture::SavePng(const std::wstring& path) const {
         return false;
     }
     CLSID png;
-    if (!support::FindEncoder(L"image/png", &png)) {
+    if (!support::FindEncoder(support::PNG_MIME, &png)) {
         return false;
     }
     std::vector<std::uint32_t> copy = pixels_.Values();

@@ -34,14 +34,14 @@ void Send(std::vector<INPUT> inputs) {
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
-}  // namespace
-
 INPUT AbsoluteMouseInput(POINT screen, DWORD flags) {
     const int width = GetSystemMetrics(SM_CXSCREEN);
     const int height = GetSystemMetrics(SM_CYSCREEN);
     return MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | flags,
                       ToAbsolute(screen.x, width), ToAbsolute(screen.y, height));
 }
+
+}  // namespace
 
 void MoveTo(POINT screen) {
     Send({AbsoluteMouseInput(screen, 0)});

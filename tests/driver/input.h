@@ -17,7 +17,7 @@ void ClickClient(HWND window, int x, int y);
 // {VK_MENU, VK_OEM_2} for Alt+/ or {VK_MENU, VK_F4} for Alt+F4. First the
 // foreground window and the window under the pointer handle what has been
 // sent to them, so that under Wine no word of an earlier pointer move or
-// focus change comes between the keys (see driver.cpp).
+// focus change comes between the keys (see input.cpp).
 void PressKeys(const std::vector<WORD>& virtualKeys);
 
 }  // namespace qdriver

@@ -7,15 +7,21 @@
 #include <algorithm>
 #include <tuple>
 
-#include "tests/e2e/pictures.h"
 #include "tests/e2e/scene.h"
 #include "tests/e2e/session.h"
+#include "tests/support/gdiplus_setup.h"
 #include "tests/support/picture_files.h"
-#include "tests/support/pictures.h"
+#include "tests/support/picture_names.h"
 #include "tests/support/files.h"
 
 namespace e2e {
 namespace {
+
+using support::BMP_MIME;
+using support::BOARD_FILE;
+using support::PNG_MIME;
+using support::Reencoded;
+using support::UniformPicture;
 
 const wchar_t* const QUEEN = L"Queen White.png";
 const wchar_t* const BOARD_BOX_CAPTION = L"Application Error!";
@@ -51,7 +57,7 @@ enum class Outcome {
 
 struct BadCase {
     const char* name;
-    const wchar_t* picture;  // BOARD_PICTURE or QUEEN
+    const wchar_t* picture;  // BOARD_FILE or QUEEN
     Fault fault;
     Outcome outcome;
 };
@@ -61,11 +67,17 @@ void PrintTo(const BadCase& c, std::ostream* out) {
 }
 
 bool IsBoard(const BadCase& c) {
-    return std::wstring(c.picture) == BOARD_PICTURE;
+    return std::wstring(c.picture) == BOARD_FILE;
 }
 
 const wchar_t* OwnFormat(const BadCase& c) {
-    return IsBoard(c) ? BMP : PNG;
+    return IsBoard(c) ? BMP_MIME : PNG_MIME;
+}
+
+// A picture made with GDI+'s encoders: a case cannot show what was not made.
+std::string Encoded(const std::string& bytes) {
+    EXPECT_FALSE(bytes.empty()) << "GDI+ could not make the picture";
+    return bytes;
 }
 
 // Replaces the picture in the folder by its broken form.
@@ -87,14 +99,15 @@ void Break(qdriver::Folder& folder, const BadCase& c) {
         break;
     case Fault::OtherFormat:
         // The board as a PNG under its BMP name; the queen as a flat BMP under its PNG name.
-        folder.Write(name, IsBoard(c) ? Reencoded(ShippedPicture(name), PNG)
-                                      : UniformPicture(SQUARE, SQUARE, MADE, BMP));
+        folder.Write(name, Encoded(IsBoard(c) ? Reencoded(ShippedPicture(name), PNG_MIME)
+                                              : UniformPicture(SQUARE, SQUARE, MADE_COLORREF,
+                                                               BMP_MIME)));
         break;
     case Fault::OnePixel:
-        folder.Write(name, UniformPicture(1, 1, MADE, OwnFormat(c)));
+        folder.Write(name, Encoded(UniformPicture(1, 1, MADE_COLORREF, OwnFormat(c))));
         break;
     case Fault::Huge:
-        folder.Write(name, UniformPicture(4096, 4096, MADE, OwnFormat(c)));
+        folder.Write(name, Encoded(UniformPicture(4096, 4096, MADE_COLORREF, OwnFormat(c))));
         break;
     case Fault::LongAndThin:
         folder.Write(name, support::OneColourBmp(1, LONG_AND_THIN, MADE_COLORREF));
@@ -280,16 +293,16 @@ TEST_P(BadPicture, StartsReportsOnlyAnUnloadableBoardAndKeepsWorking) {
 }
 
 const BadCase BAD_CASES[] = {
-    {"BoardMissing", BOARD_PICTURE, Fault::Missing, Outcome::NotDrawn},
-    {"BoardZeroBytes", BOARD_PICTURE, Fault::ZeroBytes, Outcome::NotDrawn},
-    {"BoardTruncated", BOARD_PICTURE, Fault::Truncated, Outcome::NotDrawn},
-    {"BoardTextFile", BOARD_PICTURE, Fault::TextFile, Outcome::NotDrawn},
-    {"BoardPngUnderBmpName", BOARD_PICTURE, Fault::OtherFormat, Outcome::Original},
-    {"BoardOnePixel", BOARD_PICTURE, Fault::OnePixel, Outcome::MadeColour},
-    {"BoardHuge", BOARD_PICTURE, Fault::Huge, Outcome::MadeColour},
-    {"BoardWideAndFlat", BOARD_PICTURE, Fault::WideAndFlat, Outcome::MadeColour},
-    {"BoardMetafile", BOARD_PICTURE, Fault::Metafile, Outcome::MadeSquare},
-    {"BoardDirectory", BOARD_PICTURE, Fault::Directory, Outcome::NotDrawn},
+    {"BoardMissing", BOARD_FILE, Fault::Missing, Outcome::NotDrawn},
+    {"BoardZeroBytes", BOARD_FILE, Fault::ZeroBytes, Outcome::NotDrawn},
+    {"BoardTruncated", BOARD_FILE, Fault::Truncated, Outcome::NotDrawn},
+    {"BoardTextFile", BOARD_FILE, Fault::TextFile, Outcome::NotDrawn},
+    {"BoardPngUnderBmpName", BOARD_FILE, Fault::OtherFormat, Outcome::Original},
+    {"BoardOnePixel", BOARD_FILE, Fault::OnePixel, Outcome::MadeColour},
+    {"BoardHuge", BOARD_FILE, Fault::Huge, Outcome::MadeColour},
+    {"BoardWideAndFlat", BOARD_FILE, Fault::WideAndFlat, Outcome::MadeColour},
+    {"BoardMetafile", BOARD_FILE, Fault::Metafile, Outcome::MadeSquare},
+    {"BoardDirectory", BOARD_FILE, Fault::Directory, Outcome::NotDrawn},
     {"QueenMissing", QUEEN, Fault::Missing, Outcome::NotDrawn},
     {"QueenZeroBytes", QUEEN, Fault::ZeroBytes, Outcome::NotDrawn},
     {"QueenTruncated", QUEEN, Fault::Truncated, Outcome::NotDrawn},

@@ -15,7 +15,8 @@
 
 #include "tests/e2e/scene.h"
 #include "tests/e2e/session.h"
-#include "tests/support/pictures.h"
+#include "tests/support/gdiplus_setup.h"
+#include "tests/support/picture_names.h"
 
 namespace e2e {
 namespace {
@@ -71,7 +72,7 @@ UINT PictureWidth(const std::wstring& path) {
 
 // The shipped board with the 600-px figures under the shipped names.
 void CopyLargeSet(qdriver::Folder& folder) {
-    folder.CopyIn(ShippedPicture(BOARD_PICTURE));
+    folder.CopyIn(ShippedPicture(support::BOARD_FILE));
     for (const PieceLook& look : PieceLooks()) {
         const std::wstring path = std::wstring(LARGE_FIGURES) + L"\\" + look.name;
         EXPECT_EQ(PictureWidth(path), LARGE_SIZE) << path;

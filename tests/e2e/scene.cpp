@@ -6,7 +6,8 @@
 #include <sstream>
 
 #include "tests/e2e/session.h"
-#include "tests/support/pictures.h"
+#include "tests/support/gdiplus_setup.h"
+#include "tests/support/picture_names.h"
 #include "tests/support/files.h"
 
 namespace e2e {
@@ -122,7 +123,7 @@ const std::vector<PieceLook>& PieceLooks() {
     static const std::vector<PieceLook> looks = [] {
         std::vector<PieceLook> all;
         for (const std::wstring& path : PicturePaths()) {
-            if (support::FileName(path) != BOARD_PICTURE) {
+            if (support::FileName(path) != support::BOARD_FILE) {
                 all.push_back(LoadLook(path));
             }
         }

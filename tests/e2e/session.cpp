@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "tests/e2e/scene.h"
-#include "tests/support/pictures.h"
+#include "tests/support/picture_names.h"
 #include "tests/support/window_text.h"
 #include "tests/support/files.h"
 

@@ -7,12 +7,9 @@
 #include <vector>
 
 #include "tests/driver/driver.h"
-#include "tests/support/pictures.h"
 
 namespace e2e {
 
-// The board picture's file name, as the model loads it: "ChessBoard2.bmp".
-inline constexpr const wchar_t* BOARD_PICTURE = support::BOARD_FILE;
 extern const wchar_t* const TITLE;  // "Quendril"
 
 // Long enough for a slow, cold Wine; a passing case never waits this long.

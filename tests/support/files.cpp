@@ -46,6 +46,10 @@ bool WriteBytes(const std::wstring& path, const std::string& bytes) {
     return ok && written == bytes.size();
 }
 
+bool FileIsFree(const std::wstring& path) {
+    return DeleteFileW(path.c_str()) != FALSE;
+}
+
 CurrentFolder::CurrentFolder(const std::wstring& folder)
     : previous_(WorkingDirectory()), entered_(SetCurrentDirectoryW(folder.c_str()) != FALSE) {}
 

@@ -1,7 +1,7 @@
 #pragma once
 // Files and folders, for the tests, the end-to-end suite and the benchmark:
-// a path's last element, reading and writing a file's bytes, and making a
-// folder current for a while.
+// a path's last element, reading and writing a file's bytes, whether a file
+// is held open, and making a folder current for a while.
 #include <windows.h>
 
 #include <string>
@@ -26,6 +26,11 @@ std::wstring FileName(const std::wstring& path);
 // Writes the bytes to a new file at `path`, or over the one there; false
 // when it cannot.
 bool WriteBytes(const std::wstring& path, const std::string& bytes);
+
+// Whether the file can be deleted, and deletes it if it can: GDI+ holds a
+// picture's file open for as long as the picture decoded from it lives, so
+// a file that stays is one a picture still holds.
+bool FileIsFree(const std::wstring& path);
 
 // While it lives, `folder` is the working directory; the one before is
 // current again when it goes. The program finds its pictures in the working

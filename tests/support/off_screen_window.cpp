@@ -1,5 +1,7 @@
 #include "tests/support/off_screen_window.h"
 
+#include "app/shell.h"
+
 namespace support {
 
 namespace {
@@ -17,9 +19,10 @@ OffScreenWindow::OffScreenWindow() {
     wcex.hInstance = GetModuleHandleW(nullptr);
     wcex.lpszClassName = L"QuendrilOffScreenWindow";
     RegisterClassExW(&wcex);
+    // Of the main window's size: it stands in for the main window.
     hwnd_ = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, wcex.lpszClassName, L"",
-                            WS_POPUP, -4000, -4000, 552, 674, nullptr, nullptr, wcex.hInstance,
-                            nullptr);
+                            WS_POPUP, -4000, -4000, MAIN_WINDOW_WIDTH, MAIN_WINDOW_HEIGHT,
+                            nullptr, nullptr, wcex.hInstance, nullptr);
     ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
     ValidateRect(hwnd_, nullptr);
 }

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "tests/support/gdiplus_setup.h"
+
 namespace support {
 
 bool InSquare(int x, int y, int width, int height) {
@@ -80,6 +82,54 @@ std::string OneColourBmp(int width, int height, COLORREF colour) {
         bytes += row;
     }
     return bytes;
+}
+
+namespace {
+
+std::string StreamBytes(IStream* stream) {
+    HGLOBAL memory = nullptr;
+    GetHGlobalFromStream(stream, &memory);
+    STATSTG stat = {};
+    stream->Stat(&stat, STATFLAG_NONAME);
+    const char* data = static_cast<const char*>(GlobalLock(memory));
+    std::string bytes(data, static_cast<size_t>(stat.cbSize.QuadPart));
+    GlobalUnlock(memory);
+    return bytes;
+}
+
+std::string Encode(Gdiplus::Image& image, const wchar_t* mime) {
+    CLSID encoder;
+    if (!FindEncoder(mime, &encoder)) {
+        return {};
+    }
+    IStream* stream = nullptr;
+    if (CreateStreamOnHGlobal(nullptr, TRUE, &stream) != S_OK) {
+        return {};
+    }
+    std::string bytes;
+    if (image.Save(stream, &encoder, nullptr) == Gdiplus::Ok) {
+        bytes = StreamBytes(stream);
+    }
+    stream->Release();
+    return bytes;
+}
+
+}  // namespace
+
+std::string UniformPicture(int width, int height, COLORREF colour, const wchar_t* mime) {
+    StartGraphics();
+    Gdiplus::Bitmap bitmap(width, height, PixelFormat24bppRGB);
+    {
+        Gdiplus::Graphics g(&bitmap);
+        g.Clear(Gdiplus::Color(GetRValue(colour), GetGValue(colour), GetBValue(colour)));
+    }
+    return Encode(bitmap, mime);
+}
+
+std::string Reencoded(const std::wstring& sourceFile, const wchar_t* mime) {
+    StartGraphics();
+    Gdiplus::Bitmap bitmap(sourceFile.c_str(), FALSE);
+    return Encode(bitmap, mime);
 }
 
 }  // namespace support

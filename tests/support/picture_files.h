@@ -1,6 +1,7 @@
 #pragma once
 // Picture files that the tests and the benchmark make for themselves, in
-// formats and shapes the shipped pictures do not have.
+// formats and shapes the shipped pictures do not have: written byte by byte,
+// recorded as a metafile, or encoded by GDI+.
 #include <windows.h>
 
 #include <string>
@@ -21,5 +22,14 @@ std::string SquareMetafile(int width, int height, COLORREF colour);
 // one colour. Written byte by byte, so that shapes of millions of pixels
 // along one axis cost only their size to make.
 std::string OneColourBmp(int width, int height, COLORREF colour);
+
+// The bytes of a width × height picture of one opaque colour, encoded by
+// GDI+'s encoder for `mime` (PNG_MIME, BMP_MIME). Empty when it cannot be
+// made.
+std::string UniformPicture(int width, int height, COLORREF colour, const wchar_t* mime);
+
+// The bytes of a picture file decoded and encoded again by GDI+'s encoder
+// for `mime`. Empty when it cannot be made.
+std::string Reencoded(const std::wstring& sourceFile, const wchar_t* mime);
 
 }  // namespace support

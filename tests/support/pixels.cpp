@@ -2,12 +2,6 @@
 
 namespace support {
 
-namespace {
-
-constexpr std::uint32_t OPAQUE_ALPHA = 0xFF000000;
-
-}  // namespace
-
 Pixels::Pixels(int width, int height, const std::uint32_t* rows)
     : width_(width), height_(height), values_(rows, rows + static_cast<size_t>(width) * height) {
     for (std::uint32_t& value : values_) {

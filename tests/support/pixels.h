@@ -10,6 +10,10 @@
 
 namespace support {
 
+// What makes a pixel opaque: neither the screen nor a device bitmap keeps
+// the fourth byte, so every pixel read back gets it.
+constexpr std::uint32_t OPAQUE_ALPHA = 0xFF000000u;
+
 class Pixels {
 public:
     Pixels() = default;
@@ -40,7 +44,7 @@ std::ostream& operator<<(std::ostream& os, const Pixels& pixels);
 
 // A colour as a pixel reads: opaque ARGB.
 constexpr std::uint32_t OpaquePixel(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    return 0xFF000000u | static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 |
+    return OPAQUE_ALPHA | static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 |
            b;
 }
 

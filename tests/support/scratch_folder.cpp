@@ -1,7 +1,6 @@
 #include "tests/support/scratch_folder.h"
 
 #include "tests/support/files.h"
-#include "tests/support/pictures.h"
 
 namespace support {
 

@@ -2,7 +2,7 @@
 // Reading the screen back, for the end-to-end driver, the unit tests and the
 // benchmark: a fixed rectangle of it, copied with GetDC(NULL) and BitBlt as
 // often as wanted. The contexts and the bitmap are made once, so a read is a
-// single BitBlt, fast enough to poll for a change.
+// single BitBlt and a copy of what it read, fast enough to poll for a change.
 #include <windows.h>
 
 #include <cstdint>
@@ -25,14 +25,13 @@ public:
 
     int Width() const { return width_; }
     int Height() const { return height_; }
-    // The pixels as last read.
-    support::Pixels Pixels() const;
-    // Whether they are still `pixels`, read where they are, which is fast
-    // enough to poll.
-    bool SameAs(const support::Pixels& pixels) const;
+    // The pixels as last read; none before the first read.
+    const support::Pixels& Pixels() const { return pixels_; }
+    // Whether they are still `pixels`.
+    bool SameAs(const support::Pixels& pixels) const { return pixels_ == pixels; }
     // The pixel at (x, y) of the rectangle as last read, or 0, which no
     // pixel is, outside it.
-    std::uint32_t At(int x, int y) const;
+    std::uint32_t At(int x, int y) const { return pixels_.At(x, y); }
 
 private:
     RECT rect_;
@@ -42,6 +41,7 @@ private:
     WindowDc screen_;
     Bitmap bitmap_;
     MemoryDc memory_;
+    support::Pixels pixels_;
 };
 
 }  // namespace support

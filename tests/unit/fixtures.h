@@ -7,7 +7,8 @@
 
 #include "graphics/graphics.h"
 #include "tests/support/files.h"
-#include "tests/support/pictures.h"
+#include "tests/support/gdiplus_setup.h"
+#include "tests/support/picture_names.h"
 #include "tests/support/scratch_folder.h"
 
 namespace testing_support {

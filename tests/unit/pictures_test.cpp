@@ -2,13 +2,13 @@
 // and the board's grid, read back with GDI+ as the program reads them.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
-#include <vector>
+#include <string>
 
 #include "graphics/graphics.h"
 #include "tests/unit/fixtures.h"
-#include "tests/support/pictures.h"
+#include "tests/support/files.h"
+#include "tests/support/picture_names.h"
 
 namespace {
 
@@ -17,23 +17,16 @@ std::unique_ptr<Gdiplus::Bitmap> Load(const std::wstring& name) {
     return bitmap;
 }
 
-std::vector<unsigned char> ReadBytes(const std::wstring& name, size_t count) {
-    std::vector<unsigned char> bytes(count);
-    FILE* file = _wfopen(name.c_str(), L"rb");
-    if (file == nullptr) {
-        return {};
-    }
-    bytes.resize(fread(bytes.data(), 1, count, file));
-    fclose(file);
-    return bytes;
+unsigned Byte(const std::string& bytes, size_t at) {
+    return static_cast<unsigned char>(bytes[at]);
 }
 
-unsigned Le32(const std::vector<unsigned char>& b, size_t at) {
-    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<unsigned>(b[at + 3]) << 24;
+unsigned Le32(const std::string& b, size_t at) {
+    return Byte(b, at) | Byte(b, at + 1) << 8 | Byte(b, at + 2) << 16 | Byte(b, at + 3) << 24;
 }
 
-unsigned Le16(const std::vector<unsigned char>& b, size_t at) {
-    return b[at] | b[at + 1] << 8;
+unsigned Le16(const std::string& b, size_t at) {
+    return Byte(b, at) | Byte(b, at + 1) << 8;
 }
 
 Gdiplus::ARGB PixelAt(Gdiplus::Bitmap& bitmap, int x, int y) {
@@ -43,8 +36,8 @@ Gdiplus::ARGB PixelAt(Gdiplus::Bitmap& bitmap, int x, int y) {
 }
 
 TEST(BoardPicture, IsAPlainUncompressed32BitBmpOf537Square) {
-    std::vector<unsigned char> header = ReadBytes(support::BOARD_FILE, 54);
-    ASSERT_EQ(header.size(), 54u);
+    const std::string header = support::ReadBytes(support::BOARD_FILE);
+    ASSERT_GE(header.size(), 54u);
     EXPECT_EQ(header[0], 'B');
     EXPECT_EQ(header[1], 'M');
     EXPECT_EQ(Le32(header, 14), 40u);   // BITMAPINFOHEADER
@@ -96,9 +89,8 @@ class PiecePicture : public ::testing::TestWithParam<std::wstring> {};
 
 TEST_P(PiecePicture, IsA62SquarePngWithAlphaAndAFigure) {
     const std::wstring& name = GetParam();
-    std::vector<unsigned char> signature = ReadBytes(name, 8);
-    const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    ASSERT_EQ(signature, std::vector<unsigned char>(png, png + 8));
+    const std::string png = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
+    ASSERT_EQ(support::ReadBytes(name).substr(0, png.size()), png);
 
     auto bitmap = Load(name);
     ASSERT_EQ(bitmap->GetLastStatus(), Gdiplus::Ok);

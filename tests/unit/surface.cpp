@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/shell.h"
 #include "model/game.h"
 #include "tests/support/screen.h"
 
@@ -9,8 +10,9 @@ namespace testing_support {
 
 SIZE MainClientSize() {
     RECT frame = {0, 0, 0, 0};
-    AdjustWindowRectEx(&frame, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, TRUE, 0);
-    return {552 - (frame.right - frame.left), 674 - (frame.bottom - frame.top)};
+    AdjustWindowRectEx(&frame, MAIN_WINDOW_STYLE, TRUE, 0);
+    return {MAIN_WINDOW_WIDTH - (frame.right - frame.left),
+            MAIN_WINDOW_HEIGHT - (frame.bottom - frame.top)};
 }
 
 Surface::Surface(int width, int height)
@@ -22,31 +24,33 @@ Surface::Surface(int width, int height)
     std::fill(pixels_, pixels_ + width * height, UNTOUCHED);
 }
 
-void Surface::Draw(Game& game) {
+void Surface::Draw(const Game& game) {
     Gdiplus::Graphics g(memory_.Get());
     game.Draw(g);
 }
 
-void Surface::DrawCompatibleWith(Game& game, HDC hdcLike) {
+void Surface::DrawCompatibleWith(const Game& game, HDC hdcLike) {
     const support::PaintSurface paint(hdcLike, width_, height_);
     {
+        // As the paint does it: drawn and copied while the surface lives,
+        // which goes before the bitmap it draws on.
         Gdiplus::Graphics g(paint.Get());
         game.Draw(g);
+        BitBlt(memory_.Get(), 0, 0, width_, height_, paint.Get(), 0, 0, SRCCOPY);
     }
-    BitBlt(memory_.Get(), 0, 0, width_, height_, paint.Get(), 0, 0, SRCCOPY);
     GdiFlush();
 }
 
 void Surface::CaptureScreen(int x, int y) {
     support::ScreenArea screen({x, y, x + width_, y + height_});
     if (screen.Read()) {
-        const support::Pixels pixels = screen.Pixels();
+        const support::Pixels& pixels = screen.Pixels();
         std::copy(pixels.Values().begin(), pixels.Values().end(), pixels_);
     }
 }
 
 uint32_t Surface::At(int x, int y) const {
-    return pixels_[y * width_ + x] | 0xFF000000;
+    return pixels_[y * width_ + x] | support::OPAQUE_ALPHA;
 }
 
 support::Pixels Surface::Pixels() const {

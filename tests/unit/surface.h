@@ -26,10 +26,10 @@ public:
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
 
-    void Draw(Game& game);
+    void Draw(const Game& game);
     // Draws the way the paint does, into a bitmap compatible with the given
     // device context, and copies the result here.
-    void DrawCompatibleWith(Game& game, HDC hdcLike);
+    void DrawCompatibleWith(const Game& game, HDC hdcLike);
     // Copies a screen rectangle of the surface's size, origin at (x, y).
     void CaptureScreen(int x, int y);
     // The device bitmap has no alpha channel of its own: pixels read opaque.

@@ -1,7 +1,6 @@
 #pragma once
-// GDI+ and the program's pictures, for the tests, the end-to-end suite, the
-// benchmark and the driver: GDI+ started once per process, and the picture
-// files by the names the model loads them under.
+// The program's pictures by the names the model loads them under, for the
+// tests, the end-to-end suite and the benchmark.
 #include <string>
 #include <vector>
 
@@ -9,15 +8,6 @@
 #include "tests/support/files.h"
 
 namespace support {
-
-// Starts GDI+ through the program's own gateway on the first call in this
-// process; later calls do nothing. Nothing shuts it down, as in the program:
-// pictures may still be released during static destruction.
-void StartGraphics();
-
-// The GDI+ encoder for a MIME type such as "image/png" (GDI+ is started if it
-// is not yet); false if there is none.
-bool FindEncoder(const wchar_t* mimeType, CLSID* pClsid);
 
 // "ChessBoard2.bmp": the board picture the model loads.
 inline constexpr const wchar_t* BOARD_FILE = FileNameOf(BOARD_PICTURE);

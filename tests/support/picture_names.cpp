@@ -1,37 +1,6 @@
-#include "tests/support/pictures.h"
-
-#include "graphics/graphics.h"
+#include "tests/support/picture_names.h"
 
 namespace support {
-
-void StartGraphics() {
-    static const ULONG_PTR token = [] {
-        ULONG_PTR started = 0;
-        graphics::Start(&started);
-        return started;
-    }();
-    static_cast<void>(token);
-}
-
-bool FindEncoder(const wchar_t* mimeType, CLSID* pClsid) {
-    StartGraphics();
-    UINT count = 0;
-    UINT bytes = 0;
-    Gdiplus::GetImageEncodersSize(&count, &bytes);
-    if (bytes == 0) {
-        return false;
-    }
-    std::vector<BYTE> buffer(bytes);
-    auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    Gdiplus::GetImageEncoders(count, bytes, encoders);
-    for (UINT i = 0; i < count; ++i) {
-        if (lstrcmpW(encoders[i].MimeType, mimeType) == 0) {
-            *pClsid = encoders[i].Clsid;
-            return true;
-        }
-    }
-    return false;
-}
 
 std::wstring PictureName(Side side, PieceKind kind) {
     return FileNameOf(PiecePicture(side, kind));

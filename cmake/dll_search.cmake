@@ -81,14 +81,18 @@ endfunction()
 
 # quendril_release_image(TARGET): after the link, the load-configuration
 # directory points at the exe's _load_config_used (GNU ld 2.40 leaves it
-# empty; tools/pe_image.py), and then everything the exe does not run
-# on goes: the symbol table and the static runtime's DWARF.
+# empty), then everything the exe does not run on goes (the symbol table and
+# the static runtime's DWARF), and last the delay-import address tables are
+# made writable again (GNU ld 2.44 makes .idata, which holds them, read-only,
+# and the delay-load helper writes them). tools/pe_image.py does both.
 function(quendril_release_image target)
   if(NOT QUENDRIL_PYTHON)
     message(FATAL_ERROR "/usr/bin/python3 not found, which completes the exe's load configuration: apt-get install python3")
   endif()
+  set(tool ${PROJECT_SOURCE_DIR}/tools/pe_image.py)
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${QUENDRIL_PYTHON} ${PROJECT_SOURCE_DIR}/tools/pe_image.py load-config $<TARGET_FILE:${target}>
+    COMMAND ${QUENDRIL_PYTHON} ${tool} load-config $<TARGET_FILE:${target}>
     COMMAND ${CMAKE_STRIP} --strip-all $<TARGET_FILE:${target}>
+    COMMAND ${QUENDRIL_PYTHON} ${tool} writable-delay-iat $<TARGET_FILE:${target}>
     VERBATIM)
 endfunction()

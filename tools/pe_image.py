@@ -5,6 +5,8 @@
         Points the load-configuration directory at `_load_config_used`.
     pe_image.py delay-imports IMAGE
         Lists the delay-loaded DLLs and functions, one "DLL FUNCTION" a line.
+    pe_image.py writable-delay-iat IMAGE
+        Makes the sections holding delay-import address tables writable.
 
 load-config: Windows reads an image's load configuration (among it DependentLoadFlags,
 where a DLL's static imports are looked for) through the optional header's
@@ -23,6 +25,12 @@ lands. They are found by their content: a descriptor of RVAs (attributes 1)
 whose DLL name, module handle, address table and name table all lie in the
 image and whose name table names functions. Exits 1 when the image cannot be
 read.
+
+writable-delay-iat: MinGW's delay-load helper writes the address it resolves
+into the delay-import address table, which dlltool puts among the ordinary
+imports in .idata. GNU ld 2.44 (Debian 13) makes .idata read-only, and the
+first call into a delay-loaded DLL then faults. This marks each section that
+holds such a table writable, as .idata is under ld 2.40.
 """
 
 import struct
@@ -56,12 +64,15 @@ class Image:
         if struct.unpack_from("<H", data, self.optional)[0] != PE32_PLUS:
             raise PeError("not a 64-bit (PE32+) image")
         self.sections = []
-        table = self.optional + optional_size
+        self.section_table = table = self.optional + optional_size
         for i in range(self.section_count):
             entry = table + 40 * i
             name = data[entry:entry + 8].rstrip(b"\0")
             virtual_size, rva, raw_size, raw_offset = struct.unpack_from("<IIII", data, entry + 8)
             self.sections.append((name, rva, max(virtual_size, raw_size), raw_offset, raw_size))
+
+    def section_header(self, index):
+        return self.section_table + 40 * index
 
     def directory_offset(self, index):
         # PE32+: 112 bytes of fields before the data directories.
@@ -132,8 +143,8 @@ def delay_functions(image, name_table):
         rva += 8
 
 
-def delay_imports(image):
-    """[(dll, [function, ...])] for every delay descriptor in the image."""
+def delay_descriptors(image):
+    """[(dll, functions, address table RVA)] for every delay descriptor."""
     found = []
     data = image.data
     for _, start, _, raw_offset, raw_size in image.sections:
@@ -150,8 +161,40 @@ def delay_imports(image):
             if not dll.lower().endswith(".dll") or not functions or \
                     not image.holds_rva(fields[2], 8):
                 continue
-            found.append((dll, functions))
+            found.append((dll, functions, fields[3]))
     return found
+
+
+def delay_imports(image):
+    """[(dll, [function, ...])] for every delay descriptor in the image."""
+    return [(dll, functions) for dll, functions, _ in delay_descriptors(image)]
+
+
+IMAGE_SCN_MEM_WRITE = 0x80000000
+
+
+def make_delay_iat_writable(path):
+    """Marks the sections of the image's delay-import address tables writable."""
+    with open(path, "rb") as f:
+        data = bytearray(f.read())
+    image = Image(data)
+    tables = [iat for _, _, iat in delay_descriptors(image)]
+    if not tables:
+        raise PeError("the image has no delay imports")
+    changed = []
+    for index, (name, start, size, _, _) in enumerate(image.sections):
+        if not any(start <= iat < start + size for iat in tables):
+            continue
+        header = image.section_header(index) + 36
+        characteristics = struct.unpack_from("<I", data, header)[0]
+        if not characteristics & IMAGE_SCN_MEM_WRITE:
+            struct.pack_into("<I", data, header, characteristics | IMAGE_SCN_MEM_WRITE)
+            changed.append(name.decode())
+    if changed:
+        with open(path, "r+b") as f:
+            f.write(data)
+        return "made %s writable for the delay-import address tables" % ", ".join(changed)
+    return "the delay-import address tables are writable already"
 
 
 def point_load_config(path):
@@ -177,13 +220,16 @@ def point_load_config(path):
 
 
 def main(argv):
-    if len(argv) != 3 or argv[1] not in ("load-config", "delay-imports"):
-        print("usage: pe_image.py load-config|delay-imports IMAGE", file=sys.stderr)
+    if len(argv) != 3 or argv[1] not in ("load-config", "delay-imports", "writable-delay-iat"):
+        print("usage: pe_image.py load-config|delay-imports|writable-delay-iat IMAGE",
+              file=sys.stderr)
         return 2
     command, path = argv[1], argv[2]
     try:
         if command == "load-config":
             print("%s: %s" % (path, point_load_config(path)))
+        elif command == "writable-delay-iat":
+            print("%s: %s" % (path, make_delay_iat_writable(path)))
         else:
             with open(path, "rb") as f:
                 image = Image(f.read())

@@ -5,6 +5,7 @@
 #    in System32 only;
 #  - its static imports are kernel32 and msvcrt alone, everything else being
 #    delay-loaded after its entry has restricted the search;
+#  - its delay-import address tables, in .idata, are writable;
 #  - it carries no debug sections;
 #  - it keeps ASLR (DYNAMIC_BASE, HIGH_ENTROPY_VA) and DEP (NX_COMPAT).
 # Every missing guard is reported, not just the first.
@@ -102,6 +103,11 @@ function(quendril_check_image objdump exe)
     string(REGEX REPLACE "\n +[0-9]+ " "" debug "${debug}")
     list(JOIN debug ", " debug)
     list(APPEND problems "debug sections ${debug}")
+  endif()
+
+  # The delay-load helper writes the delay-import address tables, in .idata.
+  if(dump MATCHES "\n +[0-9]+ \\.idata [^\n]*\n[^\n]*READONLY")
+    list(APPEND problems ".idata is read-only: the first call into a delay-loaded DLL faults")
   endif()
 
   string(REGEX MATCH "DllCharacteristics[ \t]+([0-9a-fA-F]+)" _ "${dump}")

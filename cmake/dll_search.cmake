@@ -11,8 +11,10 @@
 #    the program's first instruction;
 #  - the load configuration's DependentLoadFlags (app/main.cpp) asks Windows
 #    10 1607 and later to look for the static imports that remain (kernel32,
-#    msvcrt) in System32 only. Wine 8 ignores it; those two it loads from its
-#    own system folder whatever lies beside the exe.
+#    msvcrt) in System32 only. Wine 8 ignores it: it takes its own
+#    kernel32 and msvcrt whatever lies beside the exe, unless told to prefer
+#    the DLL found there, and then it runs before the exe's first
+#    instruction, out of the exe's reach.
 
 # quendril_import_names(LIBRARY OUT): the functions a MinGW import library
 # (lib*.a) names, from its __imp_ symbols.

@@ -6,8 +6,8 @@
 // The exe's load configuration, as far as DependentLoadFlags: MinGW-w64's
 // IMAGE_LOAD_CONFIG_DIRECTORY64 gives that field another name from one
 // release to the next, so the layout is spelt out here. Windows 10 1607 and
-// later look for the exe's static imports where it says. GNU ld 2.40 does not
-// point the image at it; the build does (tools/pe_image.py).
+// later look for the exe's static imports where it says. GNU ld (2.40 and
+// 2.44) does not point the image at it; the build does (tools/pe_image.py).
 struct LoadConfiguration {
     DWORD size;
     BYTE before[0x4E - sizeof(DWORD)];

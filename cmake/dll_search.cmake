@@ -82,8 +82,8 @@ function(quendril_delay_load target)
 endfunction()
 
 # quendril_release_image(TARGET): after the link, the load-configuration
-# directory points at the exe's _load_config_used (GNU ld 2.40 leaves it
-# empty), then everything the exe does not run on goes (the symbol table and
+# directory points at the exe's _load_config_used (GNU ld 2.40 and 2.44
+# leave it empty), then everything the exe does not run on goes (the symbol table and
 # the static runtime's DWARF), and last the delay-import address tables are
 # made writable again (GNU ld 2.44 makes .idata, which holds them, read-only,
 # and the delay-load helper writes them). tools/pe_image.py does both.

@@ -11,8 +11,8 @@
 load-config: Windows reads an image's load configuration (among it DependentLoadFlags,
 where a DLL's static imports are looked for) through the optional header's
 data directory 10. MSVC's linker and LLD point that entry at the
-`_load_config_used` symbol; GNU ld 2.40 keeps the symbol but leaves the entry
-empty. This fills it in after the link, from the image's COFF symbol table,
+`_load_config_used` symbol; GNU ld (2.40 on Debian 12, 2.44 on Debian 13)
+keeps the symbol but leaves the entry empty. This fills it in after the link, from the image's COFF symbol table,
 so it must run before the image is stripped.
 
 Exits 0 when the entry points at the symbol (filled in now, or already by the

@@ -1,9 +1,11 @@
-# Checks what an exe needs from Windows: only DLLs that every installation
-# has, and from gdiplus.dll only what GDI+ 1.0 exports. A program gets 1.0
+# Checks what an exe needs from Windows: only DLLs of System32 that every
+# installation has, and from gdiplus.dll only what GDI+ 1.0 exports, whether
+# imported at start-up or delay-loaded (the delay imports are read by
+# tools/pe_image.py: binutils shows none). A program gets 1.0
 # unless its manifest asks for 1.1; calling a 1.1 function there means the
 # program does not start at all. Wine exports every version, so only this
 # check shows the fault here.
-#   cmake -DOBJDUMP=... -DEXE=... -P check_imports.cmake   (or include() it)
+#   cmake -DOBJDUMP=... -DPYTHON=... -DEXE=... -P check_imports.cmake   (or include() it)
 cmake_minimum_required(VERSION 3.25)
 
 # Everything that GDI+ 1.1 added to the flat interface.
@@ -16,27 +18,43 @@ set(QUENDRIL_GDIPLUS_1_1
   GdipImageSetAbort GdipGraphicsSetAbort
   GdipFindFirstImageItem GdipFindNextImageItem GdipGetImageItemData)
 
-function(quendril_check_imports objdump exe)
+function(quendril_check_imports objdump python exe)
   set(allowed gdi32.dll gdiplus.dll kernel32.dll msvcrt.dll user32.dll)
   execute_process(COMMAND ${objdump} -p ${exe} OUTPUT_VARIABLE dump RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "objdump failed on ${exe}")
   endif()
+  execute_process(COMMAND ${python} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../../tools/pe_image.py delay-imports ${exe}
+    OUTPUT_VARIABLE delayed RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "tools/pe_image.py could not read the delay imports of ${exe}")
+  endif()
   string(REGEX MATCHALL "DLL Name: [^\r\n]+" imports "${dump}")
+  string(REGEX MATCHALL "[^\n ]+\\.dll " delayed_dlls "${delayed}")
   if(NOT imports)
     message(FATAL_ERROR "no imports found in ${exe}")
   endif()
-  foreach(line IN LISTS imports)
+  set(dlls)
+  foreach(line IN LISTS imports delayed_dlls)
     string(REPLACE "DLL Name: " "" dll "${line}")
+    string(STRIP "${dll}" dll)
     string(TOLOWER "${dll}" dll)
+    list(APPEND dlls ${dll})
+  endforeach()
+  list(REMOVE_DUPLICATES dlls)
+  foreach(dll IN LISTS dlls)
     if(NOT dll IN_LIST allowed)
-      message(FATAL_ERROR "${exe} imports ${dll}, which a stock Windows may lack")
+      message(FATAL_ERROR "${exe} imports ${dll}, which is not among the System32 DLLs it may use (${allowed})")
     endif()
   endforeach()
 
-  # The names listed under gdiplus.dll, up to the next blank line.
+  # The names listed under gdiplus.dll, up to the next blank line, and the
+  # delay-loaded ones.
   string(REGEX MATCH "DLL Name: gdiplus.dll[^\n]*\n([^\n]+\n)+" gdiplus "${dump}")
   string(REGEX MATCHALL "Gdip[A-Za-z0-9_]+" functions "${gdiplus}")
+  string(REGEX MATCHALL "gdiplus\\.dll Gdip[A-Za-z0-9_]+" delayed_gdiplus "${delayed}")
+  string(REPLACE "gdiplus.dll " "" delayed_gdiplus "${delayed_gdiplus}")
+  list(APPEND functions ${delayed_gdiplus})
   if(NOT functions)
     message(FATAL_ERROR "no GDI+ functions found among the imports of ${exe}")
   endif()
@@ -50,5 +68,5 @@ function(quendril_check_imports objdump exe)
 endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-  quendril_check_imports(${OBJDUMP} ${EXE})
+  quendril_check_imports(${OBJDUMP} ${PYTHON} ${EXE})
 endif()

@@ -1,10 +1,10 @@
-# Checks what a Windows user gets: the exe imports only what every Windows
-# installation has (check_imports.cmake), and the zip holds it beside the 13
-# pictures.
-#   cmake -DOBJDUMP=... -DEXE=... -DBUILD_DIR=... -DSCRATCH=... -P check_package.cmake
+# Checks what a Windows user gets: the zip holds the exe beside the 13
+# pictures, and the zip's exe imports only what every Windows installation
+# has (check_imports.cmake) and has its guards (check_image.cmake).
+#   cmake -DOBJDUMP=... -DPYTHON=... -DBUILD_DIR=... -DSCRATCH=... -P check_package.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/check_imports.cmake)
-quendril_check_imports(${OBJDUMP} ${EXE})
+include(${CMAKE_CURRENT_LIST_DIR}/check_image.cmake)
 
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH})
@@ -37,4 +37,15 @@ list(LENGTH dirs dirCount)
 if(NOT dirCount EQUAL 1)
   message(FATAL_ERROR "the zip's files are not side by side: ${dirs}")
 endif()
+
+set(unpacked ${SCRATCH}/unpacked)
+file(MAKE_DIRECTORY ${unpacked})
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${zips} WORKING_DIRECTORY ${unpacked}
+  RESULT_VARIABLE result)
+file(GLOB_RECURSE exe ${unpacked}/quendril.exe)
+if(NOT result EQUAL 0 OR NOT exe)
+  message(FATAL_ERROR "the zip's quendril.exe cannot be unpacked (${result})")
+endif()
+quendril_check_imports(${OBJDUMP} ${PYTHON} ${exe})
+quendril_check_image(${OBJDUMP} ${exe})
 message(STATUS "zip: ${zips}")

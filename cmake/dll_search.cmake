@@ -1,0 +1,100 @@
+# Where the exe's DLLs come from. Windows looks for a DLL that is not one of
+# its KnownDLLs in the application's folder first, so a DLL of the right name
+# left beside the exe would run inside it. The exe closes that door in three
+# ways, each for what the others cannot reach:
+#  - its entry (app/main.cpp) restricts the search to System32 with
+#    SetDefaultDllDirectories before anything else runs, for every DLL loaded
+#    later, and for whatever those DLLs load in turn;
+#  - user32, gdi32 and gdiplus are delay-loaded, so they and their own
+#    imports are loaded after that, on first use: under Wine, user32 imports
+#    version.dll, which would otherwise be looked for beside the exe before
+#    the program's first instruction;
+#  - the load configuration's DependentLoadFlags (app/main.cpp) asks Windows
+#    10 1607 and later to look for the static imports that remain (kernel32,
+#    msvcrt) in System32 only. Wine 8 ignores it: it takes its own
+#    kernel32 and msvcrt whatever lies beside the exe, unless told to prefer
+#    the DLL found there, and then it runs before the exe's first
+#    instruction, out of the exe's reach.
+
+# quendril_import_names(LIBRARY OUT): the functions a MinGW import library
+# (lib*.a) names, from its __imp_ symbols.
+function(quendril_import_names library out)
+  execute_process(COMMAND ${CMAKE_NM} --defined-only ${library}
+    OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${CMAKE_NM} could not read ${library}")
+  endif()
+  string(REGEX MATCHALL " I __imp_[A-Za-z0-9_]+\n" lines "${symbols}")
+  set(names)
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE " I __imp_([A-Za-z0-9_]+)\n" "\\1" name "${line}")
+    list(APPEND names ${name})
+  endforeach()
+  list(REMOVE_DUPLICATES names)
+  if(NOT names)
+    message(FATAL_ERROR "${library} names no functions")
+  endif()
+  set(${out} ${names} PARENT_SCOPE)
+endfunction()
+
+# quendril_system_import_library(DLL OUT): the path of MinGW's import library
+# for DLL (a name such as "gdiplus").
+function(quendril_system_import_library dll out)
+  find_library(QUENDRIL_IMPORT_LIBRARY_${dll} NAMES lib${dll}.a NO_CACHE REQUIRED)
+  set(${out} ${QUENDRIL_IMPORT_LIBRARY_${dll}} PARENT_SCOPE)
+endfunction()
+
+# quendril_delay_load(TARGET DLL...): TARGET loads each DLL on its first call
+# into it rather than at start-up. Every -lDLL of TARGET's link (its own, the
+# libraries' it links, the compiler's defaults) finds a delay-import library
+# of that name before MinGW's import library.
+function(quendril_delay_load target)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_delay_imports)
+  file(MAKE_DIRECTORY ${dir})
+  # The folder is searched first: a DLL dropped from the list must not stay
+  # delay-loaded through a library left there by an earlier build.
+  file(GLOB earlier ${dir}/lib*.a)
+  foreach(library IN LISTS earlier)
+    get_filename_component(name ${library} NAME_WE)
+    string(REGEX REPLACE "^lib" "" name ${name})
+    if(NOT name IN_LIST ARGN)
+      file(REMOVE ${library})
+    endif()
+  endforeach()
+  set(libraries)
+  foreach(dll IN LISTS ARGN)
+    quendril_system_import_library(${dll} system_library)
+    quendril_import_names(${system_library} names)
+    list(JOIN names "\n" exports)
+    file(CONFIGURE OUTPUT ${dir}/${dll}.def
+      CONTENT "LIBRARY ${dll}.dll\nEXPORTS\n${exports}\n" @ONLY)
+    add_custom_command(OUTPUT ${dir}/lib${dll}.a
+      COMMAND ${CMAKE_DLLTOOL} --machine i386:x86-64 --input-def ${dir}/${dll}.def
+              --dllname ${dll}.dll --output-delaylib ${dir}/lib${dll}.a
+      DEPENDS ${dir}/${dll}.def
+      VERBATIM)
+    list(APPEND libraries ${dir}/lib${dll}.a)
+  endforeach()
+  add_custom_target(${target}_delay_imports DEPENDS ${libraries})
+  add_dependencies(${target} ${target}_delay_imports)
+  target_link_directories(${target} BEFORE PRIVATE ${dir})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${libraries})
+endfunction()
+
+# quendril_release_image(TARGET): after the link, the load-configuration
+# directory points at the exe's _load_config_used (GNU ld 2.40 and 2.44
+# leave it empty), then everything the exe does not run on goes (the symbol table and
+# the static runtime's DWARF), and last the delay-import address tables are
+# made writable again (GNU ld 2.44 makes .idata, which holds them, read-only,
+# and the delay-load helper writes them). tools/pe_image.py does both.
+function(quendril_release_image target)
+  if(NOT QUENDRIL_PYTHON)
+    message(FATAL_ERROR "/usr/bin/python3 not found, which completes the exe's load configuration: apt-get install python3")
+  endif()
+  set(tool ${PROJECT_SOURCE_DIR}/tools/pe_image.py)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${QUENDRIL_PYTHON} ${tool} load-config $<TARGET_FILE:${target}>
+    COMMAND ${CMAKE_STRIP} --strip-all $<TARGET_FILE:${target}>
+    COMMAND ${QUENDRIL_PYTHON} ${tool} writable-delay-iat $<TARGET_FILE:${target}>
+    VERBATIM)
+endfunction()

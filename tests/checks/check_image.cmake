@@ -1,0 +1,134 @@
+# Checks the guards of the exe a Windows user gets, as its PE fields show
+# them (read by binutils' objdump, not by the build's own tool):
+#  - the load configuration's DependentLoadFlags is LOAD_LIBRARY_SEARCH_SYSTEM32
+#    (0x800), so that Windows 10 1607 and later look for its static imports
+#    in System32 only;
+#  - its static imports are kernel32 and msvcrt alone, everything else being
+#    delay-loaded after its entry has restricted the search;
+#  - its delay-import address tables, in .idata, are writable;
+#  - it carries no debug sections;
+#  - it keeps ASLR (DYNAMIC_BASE, HIGH_ENTROPY_VA) and DEP (NX_COMPAT).
+# Every missing guard is reported, not just the first.
+#   cmake -DOBJDUMP=... -DEXE=... -P check_image.cmake   (or include() it)
+cmake_minimum_required(VERSION 3.25)
+
+# The bytes at [address, address + length) of the image, as a hex string.
+function(quendril_image_bytes objdump exe address length out)
+  math(EXPR stop "${address} + ${length}" OUTPUT_FORMAT HEXADECIMAL)
+  execute_process(COMMAND ${objdump} -s --start-address=${address} --stop-address=${stop} ${exe}
+    OUTPUT_VARIABLE dump RESULT_VARIABLE result)
+  set(hex "")
+  if(result EQUAL 0)
+    # " 140020000 70000000 00000000 00000000 00000000  p..............."
+    string(REGEX MATCHALL "\n [0-9a-f]+ [^\n]+" lines "${dump}")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^\n [0-9a-f]+ " "" line "${line}")
+      string(SUBSTRING "${line}" 0 35 groups)
+      string(REPLACE " " "" groups "${groups}")
+      string(APPEND hex "${groups}")
+    endforeach()
+  endif()
+  set(${out} "${hex}" PARENT_SCOPE)
+endfunction()
+
+# The little-endian number of `count` bytes at byte `offset` of a hex string.
+function(quendril_hex_number hex offset count out)
+  set(value "")
+  foreach(i RANGE 1 ${count})
+    math(EXPR at "2 * (${offset} + ${count} - ${i})")
+    string(SUBSTRING "${hex}" ${at} 2 byte)
+    string(APPEND value "${byte}")
+  endforeach()
+  math(EXPR value "0x${value}")
+  set(${out} ${value} PARENT_SCOPE)
+endfunction()
+
+function(quendril_check_dependent_load_flags objdump exe dump problems_var)
+  set(found ${${problems_var}})
+  string(REGEX MATCH "ImageBase[ \t]+([0-9a-fA-F]+)" _ "${dump}")
+  set(base ${CMAKE_MATCH_1})
+  string(REGEX MATCH "Entry a ([0-9a-fA-F]+) ([0-9a-fA-F]+) Load Configuration Directory" _ "${dump}")
+  set(rva ${CMAKE_MATCH_1})
+  set(size ${CMAKE_MATCH_2})
+  if(NOT base OR NOT rva)
+    list(APPEND found "no data directory entry for the load configuration")
+  elseif(rva MATCHES "^0+$" OR size MATCHES "^0+$")
+    list(APPEND found "no load configuration (DependentLoadFlags)")
+  else()
+    math(EXPR address "0x${base} + 0x${rva}" OUTPUT_FORMAT HEXADECIMAL)
+    quendril_image_bytes(${objdump} ${exe} ${address} 0x50 hex)
+    string(LENGTH "${hex}" length)
+    if(NOT length EQUAL 160)
+      list(APPEND found "the load configuration at ${address} cannot be read")
+    else()
+      quendril_hex_number(${hex} 0 4 declared)
+      quendril_hex_number(${hex} 0x4E 2 flags)
+      math(EXPR shown "${flags}" OUTPUT_FORMAT HEXADECIMAL)
+      if(declared LESS 0x50)
+        list(APPEND found "the load configuration is ${declared} bytes, too short for DependentLoadFlags")
+      elseif(NOT flags EQUAL 0x800)
+        list(APPEND found "DependentLoadFlags is ${shown}, not LOAD_LIBRARY_SEARCH_SYSTEM32 (0x800)")
+      else()
+        message(STATUS "load configuration: ${declared} bytes, DependentLoadFlags ${shown} (LOAD_LIBRARY_SEARCH_SYSTEM32)")
+      endif()
+    endif()
+  endif()
+  set(${problems_var} ${found} PARENT_SCOPE)
+endfunction()
+
+function(quendril_check_image objdump exe)
+  execute_process(COMMAND ${objdump} -p -h ${exe} OUTPUT_VARIABLE dump RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "objdump failed on ${exe}")
+  endif()
+  set(problems)
+
+  quendril_check_dependent_load_flags(${objdump} ${exe} "${dump}" problems)
+
+  string(REGEX MATCHALL "DLL Name: [^\r\n]+" imports "${dump}")
+  set(static)
+  foreach(line IN LISTS imports)
+    string(REPLACE "DLL Name: " "" dll "${line}")
+    string(TOLOWER "${dll}" dll)
+    list(APPEND static ${dll})
+  endforeach()
+  list(SORT static)
+  if(NOT static STREQUAL "kernel32.dll;msvcrt.dll")
+    list(JOIN static ", " static)
+    list(APPEND problems "static imports ${static}: beside kernel32.dll and msvcrt.dll, they are loaded before the entry can restrict the search")
+  endif()
+
+  string(REGEX MATCHALL "\n +[0-9]+ \\.z?debug[a-z_]*" debug "${dump}")
+  if(debug)
+    string(REGEX REPLACE "\n +[0-9]+ " "" debug "${debug}")
+    list(JOIN debug ", " debug)
+    list(APPEND problems "debug sections ${debug}")
+  endif()
+
+  # The delay-load helper writes the delay-import address tables, in .idata.
+  if(dump MATCHES "\n +[0-9]+ \\.idata [^\n]*\n[^\n]*READONLY")
+    list(APPEND problems ".idata is read-only: the first call into a delay-loaded DLL faults")
+  endif()
+
+  string(REGEX MATCH "DllCharacteristics[ \t]+([0-9a-fA-F]+)" _ "${dump}")
+  math(EXPR characteristics "0x${CMAKE_MATCH_1}")
+  foreach(flag IN ITEMS "HIGH_ENTROPY_VA 0x20" "DYNAMIC_BASE 0x40" "NX_COMPAT 0x100")
+    separate_arguments(flag)
+    list(GET flag 0 name)
+    list(GET flag 1 bit)
+    math(EXPR set "${characteristics} & ${bit}")
+    if(set EQUAL 0)
+      list(APPEND problems "no ${name}")
+    endif()
+  endforeach()
+
+  if(problems)
+    list(JOIN problems "\n  " text)
+    message(FATAL_ERROR "${exe} lacks a guard:\n  ${text}")
+  endif()
+  message(STATUS "${exe}: static imports kernel32 and msvcrt only, no debug sections, DYNAMIC_BASE, HIGH_ENTROPY_VA, NX_COMPAT")
+endfunction()
+
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  quendril_check_image(${OBJDUMP} ${EXE})
+endif()

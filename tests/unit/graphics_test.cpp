@@ -404,13 +404,13 @@ INSTANTIATE_TEST_SUITE_P(Pictures, DrawnCopy, ::testing::Values(
     // Larger than the square along one axis, smaller along the other: the
     // long axis is averaged first, and the short one enlarged from that.
     CopyCase{{"WideAndShallow", 620, 31, FileKind::Png, PixelFormat32bppARGB, ThinLines},
-             PixelFormat32bppPARGB, AllOneInTen, Edges::Exact, 1},
+             PixelFormat32bppPARGB, AllOneInTen, Edges::Exact, 0},
     CopyCase{{"OnePixelHigh", 6200, 1, FileKind::Png, PixelFormat32bppARGB, ThinLines},
-             PixelFormat32bppPARGB, AllOneInTen, Edges::Exact, 1},
+             PixelFormat32bppPARGB, AllOneInTen, Edges::Exact, 0},
     CopyCase{{"OnePixelWideAndVeryLong", 1, 100000, FileKind::Bmp, PixelFormat24bppRGB, Grey},
-             PixelFormat32bppRGB, AllGrey, Edges::Exact, 1},
+             PixelFormat32bppRGB, AllGrey, Edges::Exact, 0},
     CopyCase{{"OnePixelHighAndVeryLong", 100000, 1, FileKind::Png, PixelFormat32bppARGB, Grey},
-             PixelFormat32bppPARGB, AllGrey, Edges::Exact, 1},
+             PixelFormat32bppPARGB, AllGrey, Edges::Exact, 0},
     CopyCase{{"AtSizeWithAlphaIsPremultiplied", 62, 62, FileKind::Png, PixelFormat32bppARGB, Grey},
              PixelFormat32bppPARGB, AllGrey, Edges::Exact, 0},
     // Already what the paint draws, and copied all the same, so that its file
@@ -424,7 +424,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, DrawnCopy, ::testing::Values(
               PixelFormat32bppARGB, Gradient},
              PixelFormat32bppPARGB, TheGradient, Edges::Exact, 0},
     CopyCase{{"SmallIsEnlarged", 1, 1, FileKind::Png, PixelFormat32bppARGB, Grey},
-             PixelFormat32bppPARGB, AllGrey, Edges::Exact, 1},
+             PixelFormat32bppPARGB, AllGrey, Edges::Exact, 0},
     // A palette picture says it has a transparent colour only in its flags.
     CopyCase{{"PaletteWithATransparentColour", 62, 62, FileKind::TransparentGif, 0,
               BlueSquareOnClear},
@@ -563,10 +563,13 @@ INSTANTIATE_TEST_SUITE_P(Calls, FailingGdiplus, ::testing::Values(
     FailureCase{"NoPixelsAtAll", LARGE_SQUARE, GdiplusCall::LockBits, 1, ALL, false},
     FailureCase{"NoBitmap", LARGE_SQUARE, GdiplusCall::NewBitmap, 1, ALL, false},
     // Averaged along its long axis, then no bitmap to enlarge into.
-    FailureCase{"LongNoSecondBitmap", LONG_SQUARE, GdiplusCall::NewBitmap, 2, ALL, false},
-    FailureCase{"LongNoEnlarging", LONG_SQUARE, GdiplusCall::Draw, 1, ALL, false},
+    FailureCase{"LongNoBitmapToEnlargeInto", LONG_SQUARE, GdiplusCall::NewBitmap, 1, ALL, false},
+    // Averaged, and the copy cannot be written once: the picture is drawn in
+    // bands and read again.
+    FailureCase{"LongCopyNotWrittenOnce", LONG_SQUARE, GdiplusCall::LockBits, 2, 1, true},
     FailureCase{"LongAveragedPixelsLocked", LONG_SQUARE, GdiplusCall::LockBits, 2, ALL, false},
-    FailureCase{"SmallNoEnlarging", SMALL_SQUARE, GdiplusCall::Draw, 1, ALL, false},
+    FailureCase{"SmallNoBitmapToEnlargeInto", SMALL_SQUARE, GdiplusCall::NewBitmap, 1, ALL, false},
+    FailureCase{"SmallCopyNotWrittenOnce", SMALL_SQUARE, GdiplusCall::LockBits, 2, 1, true},
     FailureCase{"MetafileNotDrawn", METAFILE_SQUARE, GdiplusCall::Draw, 1, ALL, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -615,13 +618,16 @@ TEST(PictureCache, ReadsAFileThatDidNotLoadAgain) {
     EXPECT_TRUE(FileIsFree(L".\\picture.png"));
 }
 
-// A picture that loads but gets no copy, or whose copy cannot be kept, is
-// handed out as it is or as its copy, and the next request reads the file
-// again as if for the first time; nothing is left behind either way.
+// A picture that loads but gets no copy is kept as it was loaded, and the
+// next request gets the copy made from it then, without reading the file
+// again. One whose copy cannot be cloned is handed out as it is, and the
+// next request reads the file again as if for the first time. Nothing is
+// left behind either way.
 struct CacheFailureCase {
     const char* name;
     GdiplusCall failing;
     bool firstCopied;  // the first request still gets a copy
+    int decodes;       // the file's decodes for both requests
 };
 
 void PrintTo(const CacheFailureCase& c, std::ostream* os) {
@@ -630,7 +636,7 @@ void PrintTo(const CacheFailureCase& c, std::ostream* os) {
 
 class PictureCacheFailing : public ::testing::TestWithParam<CacheFailureCase> {};
 
-TEST_P(PictureCacheFailing, ReadsTheFileAgainAndLeavesNothingBehind) {
+TEST_P(PictureCacheFailing, GivesTheSecondRequestItsCopyAndLeavesNothingBehind) {
     const CacheFailureCase& c = GetParam();
     PictureFolder folder;
     const std::wstring path = WritePicture(LARGE_SQUARE);
@@ -648,15 +654,15 @@ TEST_P(PictureCacheFailing, ReadsTheFileAgainAndLeavesNothingBehind) {
         ImageOwner second = {cache.Take(path.c_str(), 62, 62)};
         ASSERT_TRUE(graphics::IsLoaded(second.pImage));
         ExpectWholeCopy(second.pImage, BlueSquare, Edges::Blend);
-        EXPECT_EQ(log.Calls(GdiplusCall::Decode), 2);
+        EXPECT_EQ(log.Calls(GdiplusCall::Decode), c.decodes);
     }
     EXPECT_EQ(log.LiveImages(), 0);
     FileIsFree(path);
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, PictureCacheFailing, ::testing::Values(
-    CacheFailureCase{"LoadedButNoCopy", GdiplusCall::NewBitmap, false},
-    CacheFailureCase{"CopyNotKept", GdiplusCall::Clone, true}),
+    CacheFailureCase{"LoadedButNoCopy", GdiplusCall::NewBitmap, false, 1},
+    CacheFailureCase{"CopyNotKept", GdiplusCall::Clone, true, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

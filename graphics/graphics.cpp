@@ -468,11 +468,12 @@ Image* PictureCache::Share(Entry& entry) {
             entry.readied = true;
         }
     }
+    // A clone takes the last status of what it was cloned from, which a
+    // refused lock may have set: only a null one is no clone.
     Image* pClone = entry.pShared->Clone();
-    if (pClone != nullptr && pClone->GetLastStatus() == Gdiplus::Ok) {
+    if (pClone != nullptr) {
         return pClone;
     }
-    delete pClone;
     // No memory for a clone: the caller gets the cache's own, and the file
     // is read again for the next request, as if for the first time.
     Image* pOwn = entry.pShared;

@@ -22,4 +22,11 @@ std::string SquareMetafile(int width, int height, COLORREF colour);
 // along one axis cost only their size to make.
 std::string OneColourBmp(int width, int height, COLORREF colour);
 
+// The bytes of an uncompressed 1-bit BMP of width × height pixels, its left
+// half (the first width / 2 columns) of colour `left` and the rest of
+// `right`; a picture one pixel wide is all `right`. Written a row at a time
+// as well: a 1-bit picture millions of pixels long is a few MB on disk and
+// 32 times that when GDI+ converts it to 32 bits.
+std::string TwoColourOneBitBmp(int width, int height, COLORREF left, COLORREF right);
+
 }  // namespace support

@@ -129,13 +129,25 @@ Gdiplus::ARGB BlueSquareOnClear(int x, int y, int width, int height) {
     return InSquare(x, y, width, height) ? 0xFF0000FF : 0x00FFFFFF;
 }
 
+// Written through a lock rather than pixel by pixel, so that pictures of
+// millions of pixels are quick to make. GDI+ saves a BMP in 24 bits
+// whatever the bitmap's format.
 bool SaveBitmap(const Pattern& pattern, const std::wstring& path) {
-    Gdiplus::Bitmap bitmap(pattern.width, pattern.height, pattern.format);
+    Gdiplus::Bitmap bitmap(pattern.width, pattern.height, PixelFormat32bppARGB);
+    Gdiplus::Rect whole(0, 0, pattern.width, pattern.height);
+    Gdiplus::BitmapData data;
+    if (bitmap.LockBits(&whole, Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB, &data) !=
+        Gdiplus::Ok) {
+        return false;
+    }
     for (int y = 0; y < pattern.height; ++y) {
+        auto* pRow = reinterpret_cast<Gdiplus::ARGB*>(static_cast<std::uint8_t*>(data.Scan0) +
+                                                      static_cast<ptrdiff_t>(y) * data.Stride);
         for (int x = 0; x < pattern.width; ++x) {
-            bitmap.SetPixel(x, y, Gdiplus::Color(pattern.pixel(x, y, pattern.width, pattern.height)));
+            pRow[x] = pattern.pixel(x, y, pattern.width, pattern.height);
         }
     }
+    bitmap.UnlockBits(&data);
     CLSID encoder;
     const wchar_t* mime = pattern.kind == FileKind::Png ? L"image/png" : L"image/bmp";
     return support::FindEncoder(mime, &encoder) &&
@@ -330,6 +342,8 @@ struct ImageOwner {
 };
 
 constexpr Premultiplied GREY = {255, 128, 128, 128};
+// Every call of a kind, from the one named on.
+constexpr int ALL_CALLS = 1 << 20;
 constexpr Premultiplied CLEAR = {0, 0, 0, 0};
 constexpr Premultiplied BLUE = {255, 0, 0, 255};
 constexpr Premultiplied ONE_IN_TEN = {255, 26, 26, 26};
@@ -434,6 +448,231 @@ INSTANTIATE_TEST_SUITE_P(Pictures, DrawnCopy, ::testing::Values(
              PixelFormat32bppPARGB, BlueSquare, Edges::Blend, 1}),
     [](const auto& info) { return std::string(info.param.picture.name); });
 
+// ---- Whole copies, against a reference worked out here ----
+
+// A picture of cells of different colours and transparency, three across
+// and two down, with a thin half-transparent white line every seventh
+// column: a copy that shifts, stretches, swaps its axes, blends too far,
+// drops a line or mistakes its alpha differs from the reference somewhere.
+Gdiplus::ARGB Cells(int x, int y, int width, int height) {
+    static const Gdiplus::ARGB COLOURS[6] = {0xFFC80000, 0x8000A000, 0xFF0000FF,
+                                             0xC0FFC000, 0x40FF00FF, 0xFF00C0C0};
+    if (x % 7 == 3) {
+        return 0x80FFFFFF;
+    }
+    const int column = static_cast<int>(static_cast<long long>(x) * 3 / width);
+    const int row = static_cast<int>(static_cast<long long>(y) * 2 / height);
+    return COLOURS[row * 3 + column];
+}
+
+// The same cells, opaque, for the formats without alpha.
+Gdiplus::ARGB OpaqueCells(int x, int y, int width, int height) {
+    return Cells(x, y, width, height) | 0xFF000000;
+}
+
+// A premultiplied pixel worked out exactly.
+struct Exact {
+    double a, r, g, b;
+};
+
+// How much of source pixel s, along an axis of `source` pixels, lies in
+// target pixel t of `target`, in target pixels.
+double Overlap(int s, int t, int source, int target) {
+    const double start = std::max(static_cast<double>(s) * target / source, static_cast<double>(t));
+    const double end = std::min(static_cast<double>(s + 1) * target / source, t + 1.0);
+    return std::max(0.0, end - start);
+}
+
+// The picture averaged by area to `width` × `height`, no larger than it
+// along either axis, premultiplied.
+std::vector<Exact> AreaAverage(const Pattern& p, int width, int height) {
+    std::vector<Exact> out(static_cast<size_t>(width) * height, Exact{0, 0, 0, 0});
+    for (int y = 0; y < p.height; ++y) {
+        const int ty = static_cast<int>(static_cast<long long>(y) * height / p.height);
+        for (int x = 0; x < p.width; ++x) {
+            const Gdiplus::ARGB v = p.pixel(x, y, p.width, p.height);
+            const double a = v >> 24;
+            const Exact pixel = {a, ((v >> 16) & 0xFF) * a / 255, ((v >> 8) & 0xFF) * a / 255,
+                                 (v & 0xFF) * a / 255};
+            const int tx = static_cast<int>(static_cast<long long>(x) * width / p.width);
+            for (int dy = 0; dy < 2 && ty + dy < height; ++dy) {
+                const double wy = Overlap(y, ty + dy, p.height, height);
+                for (int dx = 0; dx < 2 && tx + dx < width; ++dx) {
+                    const double w = wy * Overlap(x, tx + dx, p.width, width);
+                    Exact& e = out[static_cast<size_t>(ty + dy) * width + tx + dx];
+                    e.a += pixel.a * w;
+                    e.r += pixel.r * w;
+                    e.g += pixel.g * w;
+                    e.b += pixel.b * w;
+                }
+            }
+        }
+    }
+    // Each target pixel gathered weights adding up to the source pixels it
+    // covers, scaled to target pixels: one in all.
+    return out;
+}
+
+// Where target pixel t of `target` samples `source` pixels from their
+// centres, clamped to the outer ones: the two pixels and the second's weight.
+void Sample(int t, int source, int target, int* pFirst, int* pSecond, double* pWeight) {
+    double place = (t + 0.5) * source / target - 0.5;
+    place = std::min(std::max(place, 0.0), source - 1.0);
+    *pFirst = static_cast<int>(place);
+    *pSecond = std::min(*pFirst + 1, source - 1);
+    *pWeight = place - *pFirst;
+}
+
+// What the copy at width × height should hold: the picture averaged along
+// each axis where it is larger, then enlarged bilinearly from pixel centres
+// along one where it is smaller.
+std::vector<Exact> ReferenceCopy(const Pattern& p, int width, int height) {
+    const int averagedWidth = std::min(p.width, width);
+    const int averagedHeight = std::min(p.height, height);
+    const std::vector<Exact> averaged = AreaAverage(p, averagedWidth, averagedHeight);
+    std::vector<Exact> out;
+    for (int y = 0; y < height; ++y) {
+        int top, bottom;
+        double wy;
+        Sample(y, averagedHeight, height, &top, &bottom, &wy);
+        for (int x = 0; x < width; ++x) {
+            int left, right;
+            double wx;
+            Sample(x, averagedWidth, width, &left, &right, &wx);
+            auto at = [&](int ax, int ay) { return averaged[static_cast<size_t>(ay) * averagedWidth + ax]; };
+            const Exact q[4] = {at(left, top), at(right, top), at(left, bottom), at(right, bottom)};
+            const double w[4] = {(1 - wx) * (1 - wy), wx * (1 - wy), (1 - wx) * wy, wx * wy};
+            Exact e = {0, 0, 0, 0};
+            for (int i = 0; i < 4; ++i) {
+                e.a += q[i].a * w[i];
+                e.r += q[i].r * w[i];
+                e.g += q[i].g * w[i];
+                e.b += q[i].b * w[i];
+            }
+            out.push_back(e);
+        }
+    }
+    return out;
+}
+
+// Compares every pixel of the copy with the reference, within 1 a channel.
+void ExpectReferenceCopy(Gdiplus::Image* pImage, const Pattern& p, int width, int height) {
+    const std::vector<Premultiplied> seen = PixelsOf(pImage);
+    const std::vector<Exact> expected = ReferenceCopy(p, width, height);
+    ASSERT_EQ(seen.size(), expected.size());
+    int differing = 0;
+    for (size_t i = 0; i < seen.size(); ++i) {
+        const Premultiplied& s = seen[i];
+        const Exact& e = expected[i];
+        constexpr double WITHIN = 1.0 + 1e-6;
+        if ((std::abs(s.a - e.a) > WITHIN || std::abs(s.r - e.r) > WITHIN ||
+             std::abs(s.g - e.g) > WITHIN || std::abs(s.b - e.b) > WITHIN) &&
+            ++differing <= 5) {
+            ADD_FAILURE() << "at (" << i % width << ", " << i / width << "): " << s
+                          << ", expected (a " << e.a << ", r " << e.r << ", g " << e.g << ", b "
+                          << e.b << ")";
+        }
+    }
+    EXPECT_EQ(differing, 0) << "pixels more than 1 from the reference";
+}
+
+// No lock, bitmap or buffer on the way is larger than a band of 4 MB (a
+// million pixels of four bytes) or the copy.
+constexpr long long BAND_PIXELS = 1 << 20;
+
+// How a copy is to be made.
+enum class Path {
+    InPlace,   // at the drawn size: copied
+    Averaged,  // larger: averaged, in one band
+    Banded,    // larger than a band: averaged as the bands come
+    Pieces,    // a row longer than a band: read in pieces
+    Enlarged,  // smaller along at least one axis: enlarged by the gateway's filter
+    Redrawn,   // pixels that cannot be read: drawn at their own size, band by band
+};
+
+struct PathCase {
+    const char* name;
+    Pattern picture;
+    int width;   // the drawn size
+    int height;
+    Path path;
+};
+
+void PrintTo(const PathCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EveryPath : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(EveryPath, GivesTheReferenceCopy) {
+    const PathCase& c = GetParam();
+    PictureFolder folder;
+    const std::wstring path = WritePicture(c.picture);
+    ASSERT_FALSE(path.empty());
+    testing_support::GdiplusLog log;
+    Gdiplus::Image* pLoaded = graphics::LoadPicture(path.c_str());
+    ASSERT_TRUE(graphics::IsLoaded(pLoaded));
+    if (c.path == Path::Redrawn) {
+        // The decoded pixels' first band; at the drawn size, they are first
+        // tried in place.
+        const bool atSize = c.picture.width == c.width && c.picture.height == c.height;
+        log.Fail(GdiplusCall::LockBits, 1, atSize ? 2 : 1);
+    }
+    ImageOwner picture = {graphics::PrepareForDrawing(pLoaded, c.width, c.height)};
+    ASSERT_NE(picture.pImage, pLoaded) << "no copy";
+    ASSERT_EQ(picture.pImage->GetWidth(), static_cast<UINT>(c.width));
+    ASSERT_EQ(picture.pImage->GetHeight(), static_cast<UINT>(c.height));
+    ExpectReferenceCopy(picture.pImage, c.picture, c.width, c.height);
+
+    const long long picturePixels = static_cast<long long>(c.picture.width) * c.picture.height;
+    const long long copyPixels = static_cast<long long>(c.width) * c.height;
+    const long long limit = std::max(std::min(BAND_PIXELS, picturePixels), copyPixels);
+    EXPECT_LE(log.LargestLock(), limit);
+    EXPECT_LE(log.LargestBitmap(), limit);
+    EXPECT_LE(log.WidestLock(), std::max<long long>(BAND_PIXELS, c.width));
+    // Each band is a lock of its own, besides the copy's.
+    if (c.path == Path::Banded || c.path == Path::Pieces) {
+        EXPECT_GE(log.Calls(GdiplusCall::LockBits), 3);
+    }
+    // GDI+ draws nothing but the bands of a picture whose pixels it would
+    // not hand over.
+    EXPECT_EQ(log.Calls(GdiplusCall::Draw) > 0, c.path == Path::Redrawn);
+    EXPECT_EQ(log.LiveImages(), 1) << "images left besides the copy";
+    FileIsFree(path);
+}
+
+constexpr Gdiplus::PixelFormat ARGB = PixelFormat32bppARGB;
+constexpr Gdiplus::PixelFormat RGB24 = PixelFormat24bppRGB;
+
+INSTANTIATE_TEST_SUITE_P(Paths, EveryPath, ::testing::Values(
+    PathCase{"InPlace", {"", 62, 62, FileKind::Png, ARGB, Cells}, 62, 62, Path::InPlace},
+    PathCase{"InPlaceBoard", {"", 537, 537, FileKind::Bmp, RGB24, OpaqueCells}, 537, 537,
+             Path::InPlace},
+    PathCase{"Averaged", {"", 620, 124, FileKind::Png, ARGB, Cells}, 62, 62, Path::Averaged},
+    PathCase{"AveragedTall", {"", 93, 700, FileKind::Png, ARGB, Cells}, 62, 62, Path::Averaged},
+    // 1,240,000 pixels: two bands of whole rows.
+    PathCase{"Banded", {"", 1240, 1000, FileKind::Png, ARGB, Cells}, 62, 62, Path::Banded},
+    PathCase{"BandedBoard", {"", 1300, 1100, FileKind::Png, ARGB, Cells}, 537, 537, Path::Banded},
+    // Rows of 1,100,000 pixels, each read in two pieces.
+    PathCase{"Pieces", {"", 1100000, 3, FileKind::Bmp, RGB24, OpaqueCells}, 62, 62, Path::Pieces},
+    PathCase{"EnlargedThreeByThree", {"", 3, 3, FileKind::Png, ARGB, Cells}, 62, 62,
+             Path::Enlarged},
+    PathCase{"EnlargedTwoByMany", {"", 2, 7000, FileKind::Png, ARGB, Cells}, 62, 62,
+             Path::Enlarged},
+    PathCase{"EnlargedWideAndShallow", {"", 620, 31, FileKind::Png, ARGB, Cells}, 62, 62,
+             Path::Enlarged},
+    PathCase{"EnlargedTallAndNarrow", {"", 31, 620, FileKind::Png, ARGB, Cells}, 62, 62,
+             Path::Enlarged},
+    PathCase{"EnlargedBothAxes", {"", 5, 4, FileKind::Png, ARGB, Cells}, 62, 62, Path::Enlarged},
+    PathCase{"EnlargedBoard", {"", 40, 1000, FileKind::Png, ARGB, Cells}, 537, 537,
+             Path::Enlarged},
+    PathCase{"RedrawnWideAndShallow", {"", 620, 31, FileKind::Png, ARGB, Cells}, 62, 62,
+             Path::Redrawn},
+    PathCase{"RedrawnInPlace", {"", 62, 62, FileKind::Png, ARGB, Cells}, 62, 62, Path::Redrawn},
+    PathCase{"RedrawnBanded", {"", 1240, 1000, FileKind::Png, ARGB, Cells}, 62, 62,
+             Path::Redrawn}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Enlarged by a filter that blends neighbours, one-pixel stripes become
 // shades between black and white; sampling the nearest pixel would keep them
 // black and white.
@@ -488,6 +727,27 @@ TEST(PrepareForDrawing, NeverAsksForABitmapOfTwoGigabytesOrMore) {
         EXPECT_EQ(log.Calls(GdiplusCall::NewBitmap), 0) << size.cx << " x " << size.cy;
     }
     EXPECT_TRUE(graphics::IsLoaded(picture.pImage));
+}
+
+// A picture whose copy cannot be made is kept only where drawing it at
+// every paint costs no more than a picture of four times the copy's pixels:
+// a larger one would make every paint scale it, and one of millions of
+// pixels makes the paint crawl or fail under Wine. Such a picture is given
+// up, as one that did not load.
+TEST(PrepareForDrawing, GivesUpAPictureTooDearToDrawAsItIs) {
+    PictureFolder folder;
+    const Pattern large = {"", 400, 300, FileKind::Png, PixelFormat32bppARGB, Cells};
+    const std::wstring path = WritePicture(large);
+    ASSERT_FALSE(path.empty());
+    testing_support::GdiplusLog log;
+    log.Fail(GdiplusCall::LockBits, 1, ALL_CALLS);
+    Gdiplus::Image* pPrepared =
+        graphics::PrepareForDrawing(graphics::LoadPicture(path.c_str()), 62, 62);
+    EXPECT_EQ(pPrepared, nullptr);
+    EXPECT_FALSE(graphics::IsLoaded(pPrepared));
+    delete pPrepared;
+    EXPECT_EQ(log.LiveImages(), 0) << "the original is kept";
+    EXPECT_TRUE(FileIsFree(path));
 }
 
 // ---- When GDI+ fails on the way ----

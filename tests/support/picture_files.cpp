@@ -1,7 +1,12 @@
 #include "tests/support/picture_files.h"
 
+#include <objidl.h>
+#include <gdiplus.h>
+
 #include <cstdint>
 #include <vector>
+
+#include "tests/support/pictures.h"
 
 namespace support {
 
@@ -127,6 +132,42 @@ std::string OneColourBmp(int width, int height, COLORREF colour) {
     for (int y = 0; y < height; ++y) {
         bytes += row;
     }
+    return bytes;
+}
+
+std::string ColumnsPng(int width, int height, const std::vector<COLORREF>& colours) {
+    StartGraphics();
+    CLSID encoder;
+    if (colours.empty() || !FindEncoder(L"image/png", &encoder)) {
+        return "";
+    }
+    Gdiplus::Bitmap bitmap(width, height, PixelFormat24bppRGB);
+    {
+        Gdiplus::Graphics g(&bitmap);
+        const int count = static_cast<int>(colours.size());
+        for (int i = 0; i < count; ++i) {
+            const COLORREF c = colours[static_cast<size_t>(i)];
+            Gdiplus::SolidBrush brush(Gdiplus::Color(GetRValue(c), GetGValue(c), GetBValue(c)));
+            const int left = static_cast<int>(static_cast<long long>(width) * i / count);
+            const int right = static_cast<int>(static_cast<long long>(width) * (i + 1) / count);
+            g.FillRectangle(&brush, left, 0, right - left, height);
+        }
+    }
+    IStream* stream = nullptr;
+    if (CreateStreamOnHGlobal(nullptr, TRUE, &stream) != S_OK) {
+        return "";
+    }
+    std::string bytes;
+    if (bitmap.Save(stream, &encoder, nullptr) == Gdiplus::Ok) {
+        HGLOBAL memory = nullptr;
+        GetHGlobalFromStream(stream, &memory);
+        STATSTG stat = {};
+        stream->Stat(&stat, STATFLAG_NONAME);
+        const char* data = static_cast<const char*>(GlobalLock(memory));
+        bytes.assign(data, static_cast<size_t>(stat.cbSize.QuadPart));
+        GlobalUnlock(memory);
+    }
+    stream->Release();
     return bytes;
 }
 

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace support {
 
@@ -28,5 +29,10 @@ std::string OneColourBmp(int width, int height, COLORREF colour);
 // as well: a 1-bit picture millions of pixels long is a few MB on disk and
 // 32 times that when GDI+ converts it to 32 bits.
 std::string TwoColourOneBitBmp(int width, int height, COLORREF left, COLORREF right);
+
+// The bytes of a PNG of width × height pixels in columns of equal shares,
+// left to right in the given colours, opaque; empty when it cannot be made.
+// Starts GDI+ if need be.
+std::string ColumnsPng(int width, int height, const std::vector<COLORREF>& colours);
 
 }  // namespace support

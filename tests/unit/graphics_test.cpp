@@ -87,6 +87,66 @@ TEST(ShrinkByAreaWithoutMemory, FailsWithoutThrowingAndLeavesTheTargetAlone) {
     EXPECT_EQ(pixel, 0xDEADBEEFu);
 }
 
+// A row too long to be read at once comes in pieces; its average is the
+// same as the whole row's.
+TEST(AreaAverager, AveragesARowInPiecesAsTheWholeRow) {
+    std::vector<std::uint32_t> source = {0xFFFF0000, 0x80FFFFFF, BLACK, 0x40102030, WHITE,
+                                         0x00FFFFFF, 0xFF00FF00, BLACK, 0xC0808080, WHITE,
+                                         0xFF0000FF, 0x20FFFFFF, WHITE, 0xFF123456};
+    const graphics::PixelRows rows = RowsOver(source, 7, 2);
+    std::vector<std::uint32_t> whole(3, 0), pieces(3, 0);
+    ASSERT_TRUE(graphics::ShrinkByArea(rows, RowsOver(whole, 3, 1)));
+    graphics::AreaAverager averager(7, 2, RowsOver(pieces, 3, 1));
+    ASSERT_TRUE(averager.Valid());
+    for (int y = 0; y < 2; ++y) {
+        const std::uint8_t* pRow = rows.pBits + y * rows.stride;
+        averager.Add(pRow, 0, 3);
+        averager.Add(pRow + 3 * 4, 3, 4);
+        averager.EndRow();
+    }
+    averager.Finish();
+    EXPECT_EQ(pieces, whole);
+}
+
+struct EnlargeCase {
+    const char* name;
+    int sourceWidth;
+    int sourceHeight;
+    std::vector<std::uint32_t> source;    // premultiplied ARGB
+    int targetWidth;
+    int targetHeight;
+    std::vector<std::uint32_t> expected;  // premultiplied ARGB
+};
+
+void PrintTo(const EnlargeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EnlargeBilinear : public ::testing::TestWithParam<EnlargeCase> {};
+
+TEST_P(EnlargeBilinear, BlendsFromPixelCentresAndContinuesTheEdges) {
+    EnlargeCase c = GetParam();
+    std::vector<std::uint32_t> target(c.expected.size(), 0xDEADBEEF);
+    ASSERT_TRUE(graphics::EnlargeBilinear(RowsOver(c.source, c.sourceWidth, c.sourceHeight),
+                                          RowsOver(target, c.targetWidth, c.targetHeight)));
+    EXPECT_EQ(target, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, EnlargeBilinear, ::testing::Values(
+    EnlargeCase{"SameSizeIsCopied", 2, 1, {BLACK, 0x80402010}, 2, 1, {BLACK, 0x80402010}},
+    // Target centres at 1/8, 3/8, 5/8 and 7/8: the outer two lie beyond the
+    // source's centres, at 1/4 and 3/4, and take the edge pixel.
+    EnlargeCase{"TwoIntoFour", 2, 1, {BLACK, WHITE}, 4, 1,
+                {BLACK, 0xFF404040, 0xFFBFBFBF, WHITE}},
+    EnlargeCase{"TwoIntoFourDown", 1, 2, {BLACK, WHITE}, 1, 4,
+                {BLACK, 0xFF404040, 0xFFBFBFBF, WHITE}},
+    // Premultiplied pixels blend as they are: no colour comes out of clear.
+    EnlargeCase{"HalfTransparentIntoClear", 2, 1, {0x80800000, 0}, 4, 1,
+                {0x80800000, 0x60600000, 0x20200000, 0}},
+    EnlargeCase{"OnePixelFillsTheTarget", 1, 1, {0x80402010}, 3, 2,
+                {0x80402010, 0x80402010, 0x80402010, 0x80402010, 0x80402010, 0x80402010}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- Picture files ----
 
 // What a picture file holds: its size, and for every pixel its colour in

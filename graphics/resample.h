@@ -22,7 +22,7 @@ struct PixelRows {
 // at a time in reading order, into premultiplied target pixels. The sums are
 // whole numbers, so the result is the exact premultiplied average, rounded
 // once: transparent pixels weigh nothing, and no colour bleeds out of them.
-// What it keeps is two rows of sums at the target's width, whatever the
+// What it keeps is three rows of sums at the target's width, whatever the
 // source's size: how each source pixel is shared out is worked out as it
 // comes.
 class AreaAverager {

@@ -1,14 +1,16 @@
 // Starts GDI+, loads pictures and readies each one, once at start-up, as the
 // bitmap the paint draws: at its drawn size and in the format drawn fastest,
 // so that a paint costs the same whatever the pictures people drop in.
-// Nothing here throws, and every bitmap made on the way has one owner, so a
-// failure at any step keeps the picture as it was loaded and leaks nothing.
+// Nothing here throws, and every bitmap and buffer made on the way has one
+// owner, so a failure at any step leaks nothing.
 #include "graphics/graphics.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
 #include <memory>
+#include <new>
 
 #include "graphics/resample.h"
 
@@ -58,8 +60,8 @@ Gdiplus::PixelFormat DrawnFormat(Image& image) {
 // GDI+ works a bitmap's byte size out in 32 bits: past 2^31 it refuses the
 // bitmap, and where the size wraps to a small number it answers Ok with a
 // buffer far too small, which drawing then reads and writes past. Every
-// bitmap made or locked here has four bytes a pixel, and one whose size
-// reaches 2^31 is treated as one there is no memory for.
+// bitmap made here has four bytes a pixel, and one whose size reaches 2^31
+// is treated as one there is no memory for.
 bool FitsInGdiplus(std::int64_t width, std::int64_t height) {
     constexpr std::int64_t LIMIT = std::int64_t{1} << 31;
     return width >= 1 && height >= 1 && width * height * 4 < LIMIT;
@@ -79,36 +81,32 @@ BitmapOwner NewBitmap(int width, int height, Gdiplus::PixelFormat format) {
     return bitmap;
 }
 
-// Draws the whole of `image`, from its own bounds, into a new bitmap of the
-// given size and format; null when that cannot be done. A metafile's bounds
-// need not start at (0, 0), and they need not be whole pixels. Edges are
-// continued by mirroring, so that a scaled picture's border does not fade
-// towards the transparent outside.
-BitmapOwner Redraw(Image& image, int width, int height, Gdiplus::PixelFormat format,
-                   Gdiplus::InterpolationMode interpolation) {
+// A metafile's records drawn at width × height, from its own bounds, into a
+// new bitmap; null when that cannot be done. Its bounds need not start at
+// (0, 0), nor be whole pixels. Only the raster records a metafile may hold
+// are scaled, by GDI+'s filter (its high-quality bicubic, which Wine draws
+// as bilinear), and their edges are continued by mirroring so that they do
+// not fade towards the transparent outside.
+BitmapOwner DrawnMetafile(Image& metafile, int width, int height, Gdiplus::PixelFormat format) {
     BitmapOwner copy = NewBitmap(width, height, format);
     if (!copy) {
         return copy;
     }
     Gdiplus::RectF bounds;
     Gdiplus::Unit unit = Gdiplus::UnitPixel;
-    image.GetBounds(&bounds, &unit);
+    metafile.GetBounds(&bounds, &unit);
     Gdiplus::Status status;
     {
         Gdiplus::ImageAttributes attributes;
         attributes.SetWrapMode(Gdiplus::WrapModeTileFlipXY);
         Gdiplus::Graphics g(copy.get());
-        if (IsMetafile(image)) {
-            // A metafile draws its records over what is there: start clear.
-            g.Clear(Gdiplus::Color(0, 0, 0, 0));
-        } else {
-            g.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
-        }
-        g.SetInterpolationMode(interpolation);
+        // A metafile draws its records over what is there: start clear.
+        g.Clear(Gdiplus::Color(0, 0, 0, 0));
+        g.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
         g.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
         const Gdiplus::RectF whole(0.0f, 0.0f, static_cast<Gdiplus::REAL>(width),
                                    static_cast<Gdiplus::REAL>(height));
-        status = g.DrawImage(&image, whole, bounds.X, bounds.Y, bounds.Width, bounds.Height,
+        status = g.DrawImage(&metafile, whole, bounds.X, bounds.Y, bounds.Width, bounds.Height,
                              unit, &attributes);
     }
     if (status != Gdiplus::Ok) {
@@ -117,30 +115,29 @@ BitmapOwner Redraw(Image& image, int width, int height, Gdiplus::PixelFormat for
     return copy;
 }
 
-// The whole picture drawn at width × height by a filter that blends
-// neighbours: enlarging invents pixels whatever the filter, and GDI+'s
-// high-quality bicubic, which Wine draws as bilinear, still blends them.
-BitmapOwner Scaled(Image& image, int width, int height, Gdiplus::PixelFormat format) {
-    return Redraw(image, width, height, format, Gdiplus::InterpolationModeHighQualityBicubic);
-}
-
-// The bitmap's pixels, locked in `format`; false on failure. A lock in
-// another format than the bitmap's own makes GDI+ convert into a buffer of
-// its own, four bytes a pixel in every format asked for here.
-bool LockPixels(Bitmap& bitmap, UINT mode, Gdiplus::PixelFormat format,
-                Gdiplus::BitmapData* pData) {
-    const UINT width = bitmap.GetWidth();
-    const UINT height = bitmap.GetHeight();
-    if (!FitsInGdiplus(width, height)) {
-        return false;
-    }
-    Gdiplus::Rect whole(0, 0, static_cast<INT>(width), static_cast<INT>(height));
-    return bitmap.LockBits(&whole, mode, format, pData) == Gdiplus::Ok;
-}
-
 PixelRows RowsOf(const Gdiplus::BitmapData& data) {
     return {static_cast<std::uint8_t*>(data.Scan0), static_cast<int>(data.Width),
             static_cast<int>(data.Height), data.Stride};
+}
+
+// Locks `area` of the bitmap in `format`, hands its rows to `use` and
+// unlocks it; false when it cannot be locked or `use` fails. A lock in
+// another format than the bitmap's own makes GDI+ convert that area into a
+// buffer of its own, four bytes a pixel in every format asked for here.
+template <typename Use>
+bool WithLockedPixels(Bitmap& bitmap, Gdiplus::Rect area, UINT mode, Gdiplus::PixelFormat format,
+                      Use use) {
+    Gdiplus::BitmapData data;
+    if (bitmap.LockBits(&area, mode, format, &data) != Gdiplus::Ok) {
+        return false;
+    }
+    const bool done = use(RowsOf(data));
+    bitmap.UnlockBits(&data);
+    return done;
+}
+
+Gdiplus::Rect Whole(Image& image) {
+    return {0, 0, static_cast<INT>(image.GetWidth()), static_cast<INT>(image.GetHeight())};
 }
 
 // Same-sized rows copied as they are. Both formats a copy is made in have
@@ -154,117 +151,237 @@ bool CopyRows(const PixelRows& source, const PixelRows& target) {
     return true;
 }
 
-// Hands `source`'s pixels, read as `sourceFormat`, and `target`'s, to be
-// written in its own format, to `transfer`; false when either cannot be
-// locked or `transfer` fails.
-bool TransferPixels(Bitmap& source, Gdiplus::PixelFormat sourceFormat, Bitmap& target,
-                    bool (*transfer)(const PixelRows&, const PixelRows&)) {
-    Gdiplus::BitmapData from;
-    if (!LockPixels(source, Gdiplus::ImageLockModeRead, sourceFormat, &from)) {
-        return false;
-    }
-    Gdiplus::BitmapData to;
-    bool done = LockPixels(target, Gdiplus::ImageLockModeWrite, target.GetPixelFormat(), &to);
-    if (done) {
-        done = transfer(RowsOf(from), RowsOf(to));
-        target.UnlockBits(&to);
-    }
-    source.UnlockBits(&from);
-    return done;
-}
-
-// A new bitmap of width × height in `format` that `source`'s pixels are
-// transferred into; null when there is no memory or the transfer fails.
-BitmapOwner TransferredCopy(Bitmap& source, int width, int height, Gdiplus::PixelFormat format,
-                            bool average) {
-    BitmapOwner copy = NewBitmap(width, height, format);
+// A picture at its drawn size: its pixels locked in the copy's format and
+// copied as they are, GDI+ premultiplying them where the copy is. Such a
+// lock is no larger than the copy.
+BitmapOwner CopiedInPlace(Bitmap& decoded, Gdiplus::PixelFormat format) {
+    BitmapOwner copy = NewBitmap(static_cast<int>(decoded.GetWidth()),
+                                 static_cast<int>(decoded.GetHeight()), format);
     if (!copy) {
         return copy;
     }
-    const bool done = average ? TransferPixels(source, PixelFormat32bppARGB, *copy, ShrinkByArea)
-                             : TransferPixels(source, format, *copy, CopyRows);
+    const bool done = WithLockedPixels(
+        decoded, Whole(decoded), Gdiplus::ImageLockModeRead, format, [&](const PixelRows& from) {
+            return WithLockedPixels(*copy, Whole(*copy), Gdiplus::ImageLockModeWrite, format,
+                                    [&](const PixelRows& to) { return CopyRows(from, to); });
+        });
     if (!done) {
         copy.reset();
     }
     return copy;
 }
 
-// The copy made from pixels that can be read: copied as they are at the drawn
-// size; averaged down along each axis where `source` is larger; and along an
-// axis where it is smaller, enlarged last, from the averaged picture. So no
-// bitmap is ever larger than `source` or the copy: a picture of a few pixels
-// by millions is averaged to a few pixels by 62 before anything is drawn.
-// Null when no copy can be made.
-BitmapOwner FromPixels(Bitmap& source, int width, int height, Gdiplus::PixelFormat format) {
-    const int sourceWidth = static_cast<int>(source.GetWidth());
-    const int sourceHeight = static_cast<int>(source.GetHeight());
-    if (sourceWidth == width && sourceHeight == height) {
-        return TransferredCopy(source, width, height, format, false);
+// ---- Reading a picture's pixels in bands ----
+
+// A picture's pixels are read a band at a time, as straight ARGB, and no
+// band is larger than this: locking one in another format than the
+// picture's own makes GDI+ convert it into a buffer of four bytes a pixel,
+// which for a picture stored in one bit a pixel is 32 times what it takes
+// in memory, and which GDI+ sizes in 32 bits (a row of width × 32 bits
+// too). A band is as many whole rows as fit, or one piece of a row that is
+// longer than that on its own.
+constexpr int BAND_PIXELS = 1 << 20;  // 4 MB as ARGB
+
+struct BandShape {
+    int width;  // the picture's width, or a piece of a row
+    int rows;
+};
+
+BandShape BandFor(int width, int height) {
+    if (width > BAND_PIXELS) {
+        return {BAND_PIXELS, 1};
     }
-    const int averagedWidth = sourceWidth < width ? sourceWidth : width;
-    const int averagedHeight = sourceHeight < height ? sourceHeight : height;
-    if (averagedWidth == width && averagedHeight == height) {
-        return TransferredCopy(source, width, height, format, true);
-    }
-    // The averaged pixels are premultiplied, as ShrinkByArea writes them.
-    BitmapOwner averaged = TransferredCopy(source, averagedWidth, averagedHeight,
-                                           PixelFormat32bppPARGB, true);
-    if (!averaged) {
-        return averaged;
-    }
-    return Scaled(*averaged, width, height, format);
+    return {width, std::min(height, BAND_PIXELS / width)};
 }
 
-// A raster picture larger than its drawn size along at least one axis, or
-// at it. Its decoded pixels are read where they are; when they cannot be had
-// as straight ARGB (or there is no memory for that), the picture is first
-// drawn at its own size, which is no larger than the decoded picture needs.
+// A band read from the decoded pixels themselves.
+class DecodedBands {
+public:
+    explicit DecodedBands(Bitmap& decoded) : decoded_(decoded) {}
+
+    template <typename Use>
+    bool Read(const Gdiplus::Rect& area, Use use) {
+        return WithLockedPixels(decoded_, area, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB,
+                                use);
+    }
+
+private:
+    Bitmap& decoded_;
+};
+
+// A band the picture is drawn into at its own size, where its pixels cannot
+// be read (or there is no memory to convert them): one bitmap of a band's
+// size, drawn again for each band.
+class RedrawnBands {
+public:
+    RedrawnBands(Image& image, BandShape shape)
+        : image_(image), band_(NewBitmap(shape.width, shape.rows, PixelFormat32bppARGB)) {}
+
+    bool Valid() const { return band_ != nullptr; }
+
+    template <typename Use>
+    bool Read(const Gdiplus::Rect& area, Use use) {
+        Gdiplus::Status status;
+        {
+            Gdiplus::Graphics g(band_.get());
+            g.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+            g.SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
+            g.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+            const Gdiplus::Rect to(0, 0, area.Width, area.Height);
+            status = g.DrawImage(&image_, to, area.X, area.Y, area.Width, area.Height,
+                                 Gdiplus::UnitPixel);
+        }
+        return status == Gdiplus::Ok &&
+               WithLockedPixels(*band_, Gdiplus::Rect(0, 0, area.Width, area.Height),
+                                Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, use);
+    }
+
+private:
+    Image& image_;
+    BitmapOwner band_;
+};
+
+// Hands every pixel of a width × height picture to `averager`, band by band
+// from the top, each row's pieces left to right; false when a band cannot
+// be read.
+template <typename Bands>
+bool AverageInBands(Bands& bands, int width, int height, AreaAverager& averager) {
+    const BandShape shape = BandFor(width, height);
+    for (int y = 0; y < height; y += shape.rows) {
+        const int rows = std::min(shape.rows, height - y);
+        if (shape.width == width) {
+            const bool read =
+                bands.Read(Gdiplus::Rect(0, y, width, rows), [&](const PixelRows& band) {
+                    for (int r = 0; r < rows; ++r) {
+                        averager.Add(band.pBits + static_cast<ptrdiff_t>(r) * band.stride, 0,
+                                     width);
+                        averager.EndRow();
+                    }
+                    return true;
+                });
+            if (!read) {
+                return false;
+            }
+            continue;
+        }
+        for (int x = 0; x < width; x += shape.width) {
+            const int pieceWidth = std::min(shape.width, width - x);
+            const bool read =
+                bands.Read(Gdiplus::Rect(x, y, pieceWidth, 1), [&](const PixelRows& piece) {
+                    averager.Add(piece.pBits, x, pieceWidth);
+                    return true;
+                });
+            if (!read) {
+                return false;
+            }
+        }
+        averager.EndRow();
+    }
+    return true;
+}
+
+// Premultiplied pixels in memory of this program's own, no more of them
+// than the copy has.
+class PixelBuffer {
+public:
+    PixelBuffer(int width, int height)
+        : width_(width),
+          height_(height),
+          bits_(new (std::nothrow) std::uint8_t[static_cast<size_t>(width) * height * 4]) {}
+
+    bool Valid() const { return bits_ != nullptr; }
+    PixelRows Rows() const { return {bits_.get(), width_, height_, width_ * 4}; }
+
+private:
+    int width_;
+    int height_;
+    std::unique_ptr<std::uint8_t[]> bits_;
+};
+
+// The copy made from averaged premultiplied pixels: those themselves where
+// they are at the drawn size, and enlarged by the program's own filter
+// along an axis where they are smaller.
+BitmapOwner CopyOfAveraged(const PixelRows& averaged, int width, int height,
+                           Gdiplus::PixelFormat format) {
+    BitmapOwner copy = NewBitmap(width, height, format);
+    if (!copy) {
+        return copy;
+    }
+    const bool sameSize = averaged.width == width && averaged.height == height;
+    const bool done = WithLockedPixels(
+        *copy, Whole(*copy), Gdiplus::ImageLockModeWrite, format, [&](const PixelRows& to) {
+            return sameSize ? CopyRows(averaged, to) : EnlargeBilinear(averaged, to);
+        });
+    if (!done) {
+        copy.reset();
+    }
+    return copy;
+}
+
+// The copy made from a picture's pixels as `bands` reads them: averaged
+// along each axis where the picture is larger than the copy, then enlarged
+// along one where it is smaller. So no bitmap or buffer on the way is larger
+// than a band or the copy. Null when no copy can be made.
+template <typename Bands>
+BitmapOwner AveragedCopy(Bands& bands, int sourceWidth, int sourceHeight, int width, int height,
+                         Gdiplus::PixelFormat format) {
+    PixelBuffer averaged(std::min(sourceWidth, width), std::min(sourceHeight, height));
+    if (!averaged.Valid()) {
+        return nullptr;
+    }
+    AreaAverager averager(sourceWidth, sourceHeight, averaged.Rows());
+    if (!averager.Valid() || !AverageInBands(bands, sourceWidth, sourceHeight, averager)) {
+        return nullptr;
+    }
+    averager.Finish();
+    return CopyOfAveraged(averaged.Rows(), width, height, format);
+}
+
+// A raster picture's copy, from its decoded pixels where they can be read
+// and otherwise from the picture drawn band by band at its own size.
 BitmapOwner FromRaster(Image& image, int width, int height, Gdiplus::PixelFormat format) {
+    const int imageWidth = static_cast<int>(image.GetWidth());
+    const int imageHeight = static_cast<int>(image.GetHeight());
     Bitmap* pDecoded = DecodedBitmap(image);
     if (pDecoded != nullptr) {
-        BitmapOwner copy = FromPixels(*pDecoded, width, height, format);
+        if (imageWidth == width && imageHeight == height) {
+            BitmapOwner copy = CopiedInPlace(*pDecoded, format);
+            if (copy) {
+                return copy;
+            }
+        }
+        DecodedBands decoded(*pDecoded);
+        BitmapOwner copy = AveragedCopy(decoded, imageWidth, imageHeight, width, height, format);
         if (copy) {
             return copy;
         }
     }
-    BitmapOwner drawn =
-        Redraw(image, static_cast<int>(image.GetWidth()), static_cast<int>(image.GetHeight()),
-               PixelFormat32bppARGB, Gdiplus::InterpolationModeNearestNeighbor);
-    if (!drawn) {
-        return drawn;
-    }
-    return FromPixels(*drawn, width, height, format);
-}
-
-// The copy the paint draws, made from the picture's pixels wherever it can be.
-BitmapOwner CopyAtDrawnSize(Image& image, int width, int height, Gdiplus::PixelFormat format) {
-    if (IsMetafile(image)) {
-        // Records, not pixels: drawn straight at the drawn size. Only the
-        // raster records a metafile may hold are scaled, by GDI+'s filter.
-        return Scaled(image, width, height, format);
-    }
-    const int imageWidth = static_cast<int>(image.GetWidth());
-    const int imageHeight = static_cast<int>(image.GetHeight());
-    if (imageWidth > width || imageHeight > height ||
-        (imageWidth == width && imageHeight == height)) {
-        return FromRaster(image, width, height, format);
-    }
-    return Scaled(image, width, height, format);
-}
-
-// The copy the paint draws, or null when the picture did not load or no copy
-// can be made.
-Bitmap* ReadiedCopy(Image* pImage, int width, int height) {
-    if (!IsLoaded(pImage) || width < 1 || height < 1) {
+    RedrawnBands redrawn(image, BandFor(imageWidth, imageHeight));
+    if (!redrawn.Valid()) {
         return nullptr;
     }
-    return CopyAtDrawnSize(*pImage, width, height, DrawnFormat(*pImage)).release();
+    return AveragedCopy(redrawn, imageWidth, imageHeight, width, height, format);
 }
 
-// A bitmap of its own with the same pixels, or null when there is no memory.
-Bitmap* Clone(Bitmap& bitmap) {
-    return bitmap.Clone(0, 0, static_cast<INT>(bitmap.GetWidth()),
-                        static_cast<INT>(bitmap.GetHeight()), bitmap.GetPixelFormat());
+// The copy the paint draws; null when none can be made.
+BitmapOwner CopyAtDrawnSize(Image& image, int width, int height) {
+    if (!FitsInGdiplus(width, height)) {
+        return nullptr;
+    }
+    const Gdiplus::PixelFormat format = DrawnFormat(image);
+    return IsMetafile(image) ? DrawnMetafile(image, width, height, format)
+                             : FromRaster(image, width, height, format);
+}
+
+// Whether a loaded picture that got no copy may be kept and drawn as it is at
+// every paint: a metafile, whose copy fails only where there is no memory
+// for a bitmap of the drawn size, or a raster picture of at most four times
+// the copy's pixels. Anything larger costs each paint its scaling, and a
+// picture of millions of pixels makes the paint crawl or fail under Wine.
+bool CheapToKeep(Image& image, int width, int height) {
+    const std::int64_t pixels =
+        static_cast<std::int64_t>(image.GetWidth()) * static_cast<std::int64_t>(image.GetHeight());
+    return IsMetafile(image) || pixels <= 4 * static_cast<std::int64_t>(width) * height;
 }
 
 }  // namespace
@@ -283,12 +400,19 @@ bool IsLoaded(Image* pImage) {
 }
 
 Image* PrepareForDrawing(Image* pImage, int width, int height) {
-    Bitmap* pCopy = ReadiedCopy(pImage, width, height);
-    if (pCopy == nullptr) {
+    if (!IsLoaded(pImage) || width < 1 || height < 1) {
+        return pImage;
+    }
+    BitmapOwner copy = CopyAtDrawnSize(*pImage, width, height);
+    if (copy) {
+        delete pImage;
+        return copy.release();
+    }
+    if (CheapToKeep(*pImage, width, height)) {
         return pImage;
     }
     delete pImage;
-    return pCopy;
+    return nullptr;
 }
 
 // ---- PictureCache ----
@@ -297,30 +421,27 @@ PictureCache::PictureCache() : entries_(), count_(0) {}
 
 PictureCache::~PictureCache() {
     for (int i = 0; i < count_; ++i) {
-        delete entries_[i].pReadied;
-        entries_[i].pReadied = nullptr;
+        delete entries_[i].pShared;
+        entries_[i].pShared = nullptr;
     }
 }
 
 Image* PictureCache::Take(const wchar_t* path, int width, int height) {
     Entry* pEntry = Find(path, width, height);
     if (pEntry != nullptr) {
-        Bitmap* pClone = Clone(*pEntry->pReadied);
-        if (pClone != nullptr) {
-            return pClone;
-        }
-        // No memory for a clone: the file is read as if for the first time.
+        return Share(*pEntry);
     }
     Image* pLoaded = LoadPicture(path);
-    Bitmap* pCopy = ReadiedCopy(pLoaded, width, height);
-    if (pCopy == nullptr) {
+    if (!IsLoaded(pLoaded)) {
         return pLoaded;
     }
-    delete pLoaded;
-    if (pEntry == nullptr) {
-        Keep(path, width, height, *pCopy);
+    Image* pPrepared = PrepareForDrawing(pLoaded, width, height);
+    if (count_ == CAPACITY) {
+        return pPrepared;
     }
-    return pCopy;
+    Entry& entry = entries_[count_++];
+    entry = {path, width, height, pPrepared, pPrepared != pLoaded};
+    return Share(entry);
 }
 
 PictureCache::Entry* PictureCache::Find(const wchar_t* path, int width, int height) {
@@ -333,14 +454,31 @@ PictureCache::Entry* PictureCache::Find(const wchar_t* path, int width, int heig
     return nullptr;
 }
 
-void PictureCache::Keep(const wchar_t* path, int width, int height, Bitmap& readied) {
-    if (count_ == CAPACITY) {
-        return;
+Image* PictureCache::Share(Entry& entry) {
+    if (entry.pShared == nullptr) {
+        return nullptr;
     }
-    Bitmap* pClone = Clone(readied);
+    if (!entry.readied) {
+        // The original was kept because no copy could be made then, for
+        // want of memory: it may be made now, from the picture in hand.
+        BitmapOwner copy = CopyAtDrawnSize(*entry.pShared, entry.width, entry.height);
+        if (copy) {
+            delete entry.pShared;
+            entry.pShared = copy.release();
+            entry.readied = true;
+        }
+    }
+    // A clone takes the last status of what it was cloned from, which a
+    // refused lock may have set: only a null one is no clone.
+    Image* pClone = entry.pShared->Clone();
     if (pClone != nullptr) {
-        entries_[count_++] = {path, width, height, pClone};
+        return pClone;
     }
+    // No memory for a clone: the caller gets the cache's own, and the file
+    // is read again for the next request, as if for the first time.
+    Image* pOwn = entry.pShared;
+    entry = entries_[--count_];
+    return pOwn;
 }
 
 }  // namespace graphics

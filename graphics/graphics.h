@@ -28,21 +28,28 @@ bool IsLoaded(Gdiplus::Image* pImage);
 // The picture the paint will draw at width × height, made once so that no
 // paint scales or converts: a bitmap of that size, premultiplied when the
 // picture may have transparency (metafiles always may) and opaque when it
-// cannot. A raster picture's own pixels are read: averaged along an axis
-// where it is larger, then enlarged by GDI+ (bilinear under Wine) along one
-// where it is smaller, so no bitmap on the way is larger than the picture or
-// the copy. A metafile is drawn straight at that size from its own bounds.
-// The original is deleted once its copy exists, which also lets go of its
-// file. One that did not load is returned as it is, and so is one whose copy
-// cannot be made (no memory): drawn as loaded, it still shows.
+// cannot. A raster picture's own pixels are read in bands of a few MB,
+// averaged along an axis where it is larger, and enlarged by this gateway's
+// own filter (centre-aligned bilinear) along one where it is smaller, so no
+// lock, bitmap or buffer on the way is larger than a band or the copy, and
+// the copy is the same under every GDI+. A metafile is drawn straight at
+// that size from its own bounds. The original is deleted once its copy
+// exists, which also lets go of its file.
+//
+// One that did not load, or with no size to be drawn at, is returned as it
+// is. One whose copy cannot be made (no memory) is kept as it is where
+// drawing it at every paint stays cheap, and otherwise deleted: null then
+// stands for a picture that did not load, which the paint leaves out.
 Gdiplus::Image* PrepareForDrawing(Gdiplus::Image* pImage, int width, int height);
 
 // The pictures read during one start-up, so that a file several pieces show
-// is decoded and readied once: every later request for it gets a copy of its
-// own (a clone of what the first request readied) instead of reading the
-// file again. A file that did not load is read again for the next request,
-// so it fails as it did. What the cache keeps for cloning is released when it
-// goes. The paths it is given must outlive it.
+// is decoded once, whatever becomes of it: the cache keeps what
+// PrepareForDrawing made of it (its copy, the original it kept, or nothing),
+// and every request for it gets a clone of its own of that, or null. A kept
+// original is readied again for the next request, from the picture in hand.
+// A file that did not load is read again for the next request, so it fails
+// as it did. What the cache keeps is released when it goes. The paths it is
+// given must outlive it.
 class PictureCache {
 public:
     PictureCache();
@@ -59,13 +66,14 @@ private:
         const wchar_t* path;
         int width;
         int height;
-        Gdiplus::Bitmap* pReadied;  // owned
+        Gdiplus::Image* pShared;  // owned; null for a picture given up
+        bool readied;             // pShared is the copy, not the original
     };
     // More distinct pictures than this are simply read each time.
     static constexpr int CAPACITY = 16;
 
     Entry* Find(const wchar_t* path, int width, int height);
-    void Keep(const wchar_t* path, int width, int height, Gdiplus::Bitmap& readied);
+    Gdiplus::Image* Share(Entry& entry);
 
     Entry entries_[CAPACITY];
     int count_;

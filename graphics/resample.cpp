@@ -1,7 +1,6 @@
 #include "graphics/resample.h"
 
 #include <algorithm>
-#include <memory>
 #include <new>
 #include <utility>
 
@@ -24,6 +23,15 @@ struct Share {
     std::uint32_t inNext;   // how much lies in the next one; 0 for none
 };
 
+Share ShareOf(int s, int sourceLength, int targetLength) {
+    const std::int64_t start = static_cast<std::int64_t>(s) * targetLength;
+    const std::int64_t end = start + targetLength;
+    const int first = static_cast<int>(start / sourceLength);
+    const std::int64_t boundary = static_cast<std::int64_t>(first + 1) * sourceLength;
+    return {first, static_cast<std::uint32_t>(std::min(end, boundary) - start),
+            static_cast<std::uint32_t>(std::max<std::int64_t>(end - boundary, 0))};
+}
+
 // The program throws no exceptions: arrays come from the non-throwing `new`,
 // and a null one means there was no memory.
 template <typename T>
@@ -31,121 +39,220 @@ std::unique_ptr<T[]> NewArray(size_t count) {
     return std::unique_ptr<T[]>(new (std::nothrow) T[count]);
 }
 
-void FillShares(Share* shares, int sourceLength, int targetLength) {
-    for (int s = 0; s < sourceLength; ++s) {
-        const std::int64_t start = static_cast<std::int64_t>(s) * targetLength;
-        const std::int64_t end = start + targetLength;
-        const int first = static_cast<int>(start / sourceLength);
-        const std::int64_t boundary = static_cast<std::int64_t>(first + 1) * sourceLength;
-        Share& share = shares[s];
-        share.first = first;
-        share.inFirst = static_cast<std::uint32_t>(std::min(end, boundary) - start);
-        share.inNext = static_cast<std::uint32_t>(std::max<std::int64_t>(end - boundary, 0));
-    }
+void Clear(std::uint64_t* pSums, size_t count) {
+    std::fill(pSums, pSums + count, 0);
 }
 
-// The sums of one target row: per target pixel and channel, each source
-// colour times its alpha (alpha itself times 255), times its shares along
-// both axes.
-class RowSums {
-public:
-    // Not cleared yet: nothing is touched before every array is had.
-    explicit RowSums(int width)
-        : count_(static_cast<size_t>(width) * CHANNELS), sums_(NewArray<std::uint64_t>(count_)) {}
-
-    bool Valid() const { return sums_ != nullptr; }
-    std::uint64_t* Data() { return sums_.get(); }
-    const std::uint64_t* Data() const { return sums_.get(); }
-    size_t Count() const { return count_; }
-
-    void Clear() { std::fill(sums_.get(), sums_.get() + count_, 0); }
-
-    // Adds `row`, weighted by one source row's share in this target row.
-    void Add(const RowSums& row, std::uint32_t share) {
-        for (size_t i = 0; i < count_; ++i) {
-            sums_[i] += row.sums_[i] * share;
-        }
-    }
-
-    void Swap(RowSums& other) {
-        std::swap(count_, other.count_);
-        std::swap(sums_, other.sums_);
-    }
-
-private:
-    size_t count_;
-    std::unique_ptr<std::uint64_t[]> sums_;
-};
-
-// Shrinks one source row to the target's width, premultiplying as it goes.
-void SumRow(const std::uint8_t* pRow, int width, const Share* columns, RowSums& out) {
-    out.Clear();
-    std::uint64_t* pSums = out.Data();
-    for (int x = 0; x < width; ++x) {
-        const std::uint8_t* pPixel = pRow + static_cast<size_t>(x) * CHANNELS;
-        const std::uint32_t alpha = pPixel[ALPHA];
-        // A clear pixel adds nothing; most of a piece's picture is clear.
-        if (alpha == 0) {
-            continue;
-        }
-        const std::uint32_t values[CHANNELS] = {pPixel[0] * alpha, pPixel[1] * alpha,
-                                                pPixel[2] * alpha, alpha * 255};
-        const Share& share = columns[x];
-        std::uint64_t* pFirst = pSums + static_cast<size_t>(share.first) * CHANNELS;
-        for (int c = 0; c < CHANNELS; ++c) {
-            pFirst[c] += static_cast<std::uint64_t>(values[c]) * share.inFirst;
-        }
-        if (share.inNext != 0) {
-            for (int c = 0; c < CHANNELS; ++c) {
-                pFirst[CHANNELS + c] += static_cast<std::uint64_t>(values[c]) * share.inNext;
-            }
-        }
-    }
-}
-
-// Each sum divided by everything it was multiplied by, rounded to nearest.
-void WriteRow(const RowSums& sums, std::uint64_t divisor, std::uint8_t* pOut) {
-    const std::uint64_t* pSums = sums.Data();
-    for (size_t i = 0; i < sums.Count(); ++i) {
-        pOut[i] = static_cast<std::uint8_t>((pSums[i] + divisor / 2) / divisor);
+void AddWeighed(std::uint64_t* pTo, const std::uint64_t* pFrom, size_t count,
+                std::uint32_t weight) {
+    for (size_t i = 0; i < count; ++i) {
+        pTo[i] += pFrom[i] * weight;
     }
 }
 
 }  // namespace
 
+// ---- AreaAverager ----
+
+AreaAverager::AreaAverager(int sourceWidth, int sourceHeight, const PixelRows& target)
+    : sourceWidth_(sourceWidth),
+      sourceHeight_(sourceHeight),
+      target_(target),
+      count_(static_cast<size_t>(target.width) * CHANNELS),
+      y_(0),
+      rows_(NewArray<std::uint64_t>(count_)),
+      rowsCount_(0),
+      rowsTarget_(0),
+      rowsInFirst_(0),
+      rowsInNext_(0),
+      currentRow_(0),
+      current_(NewArray<std::uint64_t>(count_)),
+      next_(NewArray<std::uint64_t>(count_)) {
+    if (Valid()) {
+        Clear(rows_.get(), count_);
+        Clear(current_.get(), count_);
+        Clear(next_.get(), count_);
+        BeginRow();
+    }
+}
+
+void AreaAverager::Add(const std::uint8_t* pPixels, int x, int count) {
+    // The share of each pixel along the row, worked out as the row goes:
+    // the first by division, the rest by stepping.
+    const std::int64_t targetWidth = target_.width;
+    std::int64_t start = static_cast<std::int64_t>(x) * targetWidth;
+    int first = static_cast<int>(start / sourceWidth_);
+    std::int64_t boundary = static_cast<std::int64_t>(first + 1) * sourceWidth_;
+    std::uint64_t* pSums = rows_.get();
+    for (int i = 0; i < count; ++i) {
+        const std::uint8_t* pPixel = pPixels + static_cast<size_t>(i) * CHANNELS;
+        const std::int64_t end = start + targetWidth;
+        const std::uint32_t alpha = pPixel[ALPHA];
+        // A clear pixel adds nothing; most of a piece's picture is clear.
+        if (alpha != 0) {
+            const std::uint32_t values[CHANNELS] = {pPixel[0] * alpha, pPixel[1] * alpha,
+                                                    pPixel[2] * alpha, alpha * 255};
+            const std::uint64_t inFirst = static_cast<std::uint64_t>(std::min(end, boundary) - start);
+            std::uint64_t* pFirst = pSums + static_cast<size_t>(first) * CHANNELS;
+            for (int c = 0; c < CHANNELS; ++c) {
+                pFirst[c] += values[c] * inFirst;
+            }
+            if (end > boundary) {
+                const std::uint64_t inNext = static_cast<std::uint64_t>(end - boundary);
+                for (int c = 0; c < CHANNELS; ++c) {
+                    pFirst[CHANNELS + c] += values[c] * inNext;
+                }
+            }
+        }
+        start = end;
+        if (start >= boundary) {
+            ++first;
+            boundary += sourceWidth_;
+        }
+    }
+}
+
+void AreaAverager::EndRow() {
+    ++rowsCount_;
+    ++y_;
+    if (y_ < sourceHeight_) {
+        BeginRow();
+    }
+}
+
+void AreaAverager::Finish() {
+    Flush();
+    WriteRow(currentRow_);
+}
+
+// Decides where the coming source row's sums go: with the rows already
+// summed when it lies wholly in the same target row, and on its own
+// otherwise.
+void AreaAverager::BeginRow() {
+    const Share share = ShareOf(y_, sourceHeight_, target_.height);
+    if (rowsCount_ > 0 && (share.inNext != 0 || rowsInNext_ != 0 || share.first != rowsTarget_)) {
+        Flush();
+    }
+    if (rowsCount_ == 0) {
+        rowsTarget_ = share.first;
+        rowsInFirst_ = share.inFirst;
+        rowsInNext_ = share.inNext;
+    }
+}
+
+// Weighs the rows summed so far into their target rows. Source rows come in
+// order, so a target row is complete once rows start below it.
+void AreaAverager::Flush() {
+    if (rowsCount_ == 0) {
+        return;
+    }
+    for (; currentRow_ < rowsTarget_; ++currentRow_) {
+        WriteRow(currentRow_);
+        current_.swap(next_);
+        Clear(next_.get(), count_);
+    }
+    AddWeighed(current_.get(), rows_.get(), count_, rowsInFirst_);
+    if (rowsInNext_ != 0) {
+        AddWeighed(next_.get(), rows_.get(), count_, rowsInNext_);
+    }
+    Clear(rows_.get(), count_);
+    rowsCount_ = 0;
+}
+
+// Each sum divided by everything it was multiplied by, rounded to nearest.
+void AreaAverager::WriteRow(int row) {
+    const std::uint64_t divisor = 255ull * static_cast<std::uint64_t>(sourceWidth_) *
+                                  static_cast<std::uint64_t>(sourceHeight_);
+    std::uint8_t* pOut = target_.pBits + static_cast<ptrdiff_t>(row) * target_.stride;
+    const std::uint64_t* pSums = current_.get();
+    for (size_t i = 0; i < count_; ++i) {
+        pOut[i] = static_cast<std::uint8_t>((pSums[i] + divisor / 2) / divisor);
+    }
+}
+
 bool ShrinkByArea(const PixelRows& source, const PixelRows& target) {
-    const std::unique_ptr<Share[]> columns = NewArray<Share>(static_cast<size_t>(source.width));
-    const std::unique_ptr<Share[]> rows = NewArray<Share>(static_cast<size_t>(source.height));
-    RowSums row(target.width);
-    RowSums current(target.width);
-    RowSums next(target.width);
-    if (!columns || !rows || !row.Valid() || !current.Valid() || !next.Valid()) {
+    AreaAverager averager(source.width, source.height, target);
+    if (!averager.Valid()) {
         return false;
     }
-    FillShares(columns.get(), source.width, target.width);
-    FillShares(rows.get(), source.height, target.height);
-    current.Clear();
-    next.Clear();
-    const std::uint64_t divisor = 255ull * static_cast<std::uint64_t>(source.width) *
-                                  static_cast<std::uint64_t>(source.height);
-    int t = 0;
     for (int y = 0; y < source.height; ++y) {
-        const Share& share = rows[y];
-        // Source rows come in order, so a target row is complete once a
-        // source row starts below it.
-        for (; t < share.first; ++t) {
-            WriteRow(current, divisor, target.pBits + static_cast<ptrdiff_t>(t) * target.stride);
-            current.Swap(next);
-            next.Clear();
+        averager.Add(source.pBits + static_cast<ptrdiff_t>(y) * source.stride, 0, source.width);
+        averager.EndRow();
+    }
+    averager.Finish();
+    return true;
+}
+
+// ---- Enlarging ----
+
+namespace {
+
+// Where a target pixel stands between two source pixels along one axis: its
+// centre's place is ((2t + 1) · sourceLength − targetLength) / (2 ·
+// targetLength) source pixels from the first one's centre, and the weight
+// of the second is the fraction of that, in units of 1 / (2 · targetLength).
+struct Tap {
+    int first;
+    int second;
+    std::uint32_t weight;  // of `second`; `first` weighs 2 · targetLength − weight
+};
+
+void FillTaps(Tap* taps, int sourceLength, int targetLength) {
+    const std::int64_t unit = 2 * static_cast<std::int64_t>(targetLength);
+    for (int t = 0; t < targetLength; ++t) {
+        const std::int64_t place = (2 * static_cast<std::int64_t>(t) + 1) * sourceLength -
+                                   targetLength;
+        Tap& tap = taps[t];
+        if (place <= 0) {
+            tap = {0, 0, 0};  // before the first centre: the edge continued
+            continue;
         }
-        SumRow(source.pBits + static_cast<ptrdiff_t>(y) * source.stride, source.width,
-               columns.get(), row);
-        current.Add(row, share.inFirst);
-        if (share.inNext != 0) {
-            next.Add(row, share.inNext);
+        const int first = static_cast<int>(place / unit);
+        if (first >= sourceLength - 1) {
+            tap = {sourceLength - 1, sourceLength - 1, 0};  // past the last centre
+            continue;
+        }
+        tap = {first, first + 1, static_cast<std::uint32_t>(place % unit)};
+    }
+}
+
+}  // namespace
+
+bool EnlargeBilinear(const PixelRows& source, const PixelRows& target) {
+    const std::unique_ptr<Tap[]> columns = NewArray<Tap>(static_cast<size_t>(target.width));
+    const std::unique_ptr<Tap[]> rows = NewArray<Tap>(static_cast<size_t>(target.height));
+    if (!columns || !rows) {
+        return false;
+    }
+    FillTaps(columns.get(), source.width, target.width);
+    FillTaps(rows.get(), source.height, target.height);
+    const std::uint64_t unitX = 2 * static_cast<std::uint64_t>(target.width);
+    const std::uint64_t unitY = 2 * static_cast<std::uint64_t>(target.height);
+    const std::uint64_t divisor = unitX * unitY;
+    for (int y = 0; y < target.height; ++y) {
+        const Tap& row = rows[y];
+        const std::uint8_t* pTop = source.pBits + static_cast<ptrdiff_t>(row.first) * source.stride;
+        const std::uint8_t* pBottom =
+            source.pBits + static_cast<ptrdiff_t>(row.second) * source.stride;
+        const std::uint64_t wBottom = row.weight;
+        const std::uint64_t wTop = unitY - wBottom;
+        std::uint8_t* pOut = target.pBits + static_cast<ptrdiff_t>(y) * target.stride;
+        for (int x = 0; x < target.width; ++x) {
+            const Tap& column = columns[x];
+            const size_t left = static_cast<size_t>(column.first) * CHANNELS;
+            const size_t right = static_cast<size_t>(column.second) * CHANNELS;
+            const std::uint64_t wRight = column.weight;
+            const std::uint64_t wLeft = unitX - wRight;
+            for (int c = 0; c < CHANNELS; ++c) {
+                const std::uint64_t top = pTop[left + c] * wLeft + pTop[right + c] * wRight;
+                const std::uint64_t bottom =
+                    pBottom[left + c] * wLeft + pBottom[right + c] * wRight;
+                const std::uint64_t sum = top * wTop + bottom * wBottom;
+                pOut[static_cast<size_t>(x) * CHANNELS + c] =
+                    static_cast<std::uint8_t>((sum + divisor / 2) / divisor);
+            }
         }
     }
-    WriteRow(current, divisor, target.pBits + static_cast<ptrdiff_t>(t) * target.stride);
     return true;
 }
 

@@ -74,10 +74,11 @@ void Board::Init(const wchar_t* file, int x, int y, int width, int height) {
     this->width = width;
     this->height = height;
 
-    pImage = graphics::LoadPicture(file);
-    if (graphics::IsLoaded(pImage)) {
-        pImage = graphics::PrepareForDrawing(pImage, width, height);
-    } else {
+    // A picture that loads but could be neither readied nor drawn cheaply
+    // as it is counts as one that did not load: without it the board is
+    // only its background, so the person is told, as for a missing file.
+    pImage = graphics::PrepareForDrawing(graphics::LoadPicture(file), width, height);
+    if (!graphics::IsLoaded(pImage)) {
         MessageBoxW(g_hMainWnd, L"Failed to load board image", L"Application Error!", MB_OK);
     }
 
@@ -117,8 +118,9 @@ BOOL Piece::Init(Board* pBoard, const wchar_t* file, Side side, PieceKind kind, 
         return FALSE;
     }
     this->pBoard = pBoard;
-    // A piece whose picture is missing still stands on its block; it is
-    // simply not drawn, so its load is not reported.
+    // A piece whose picture is missing, or could be neither readied nor
+    // kept cheaply, still stands on its block and moves; it is simply not
+    // drawn (its picture is null or draws nothing), so it is not reported.
     pImage = pCache != nullptr
                  ? pCache->Take(file, BLOCK_SIZE, BLOCK_SIZE)
                  : graphics::PrepareForDrawing(graphics::LoadPicture(file), BLOCK_SIZE, BLOCK_SIZE);

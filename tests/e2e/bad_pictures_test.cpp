@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include "tests/e2e/scene.h"
 #include "tests/e2e/session.h"
@@ -37,10 +39,24 @@ constexpr int SCALED_TOLERANCE = 2;
 constexpr int LONG_AND_THIN = 17318417;
 // One pixel high and ten million wide: 30 MB.
 constexpr int WIDE_AND_FLAT = 10000000;
+// 1-bit pictures, small on disk and 32 times that once GDI+ converts them to
+// 32 bits: a board whose conversion in one piece needs just over 2 GB (a 69
+// MB file), and a piece one row long whose row alone is too long for GDI+'s
+// 32-bit arithmetic in bits, which wraps (a 16 MB file).
+constexpr int ONE_BIT_BOARD_HEIGHT = 999760;
+constexpr int ONE_BIT_ROW = 134217729;
+// Pictures of columns, smaller than the square across: each colour must
+// fill its share of it, as the pixels say. None of these colours is
+// anywhere else in the scene.
+const std::vector<COLORREF> THREE_COLUMNS = {RGB(200, 40, 40), RGB(40, 160, 60), RGB(40, 90, 200)};
+const std::vector<COLORREF> TWO_COLUMNS = {RGB(200, 40, 40), RGB(40, 90, 200)};
+// Tall enough that the long axis is averaged first (and under the PNG
+// decoder's million pixels a side).
+constexpr int LONG_COLUMNS = 999998;
 
 enum class Fault {
     Missing, ZeroBytes, Truncated, TextFile, OtherFormat, OnePixel, Huge, LongAndThin,
-    WideAndFlat, Metafile, Directory
+    WideAndFlat, Metafile, Directory, HugeOneBit, ThreeColumns, TwoLongColumns
 };
 
 // What the window shows where the picture belongs.
@@ -53,6 +69,9 @@ enum class Outcome {
     // A metafile of the made colour's square over its middle half, drawing
     // nothing around it: what lies beneath shows there.
     MadeSquare,
+    // Made columns of colours, each filling its share of the square.
+    ThreeColumns,
+    TwoColumns,
 };
 
 struct BadCase {
@@ -121,6 +140,18 @@ void Break(qdriver::Folder& folder, const BadCase& c) {
     case Fault::Directory:
         folder.MakeDirectory(name);
         break;
+    case Fault::HugeOneBit:
+        folder.Write(name, IsBoard(c) ? support::TwoColourOneBitBmp(BOARD_SIZE, ONE_BIT_BOARD_HEIGHT,
+                                                                      MADE_COLORREF, MADE_COLORREF)
+                                      : support::TwoColourOneBitBmp(ONE_BIT_ROW, 1, MADE_COLORREF,
+                                                                      MADE_COLORREF));
+        break;
+    case Fault::ThreeColumns:
+        folder.Write(name, support::ColumnsPng(3, 3, THREE_COLUMNS));
+        break;
+    case Fault::TwoLongColumns:
+        folder.Write(name, support::ColumnsPng(2, LONG_COLUMNS, TWO_COLUMNS));
+        break;
     }
 }
 
@@ -137,6 +168,34 @@ bool FilledWithMade(const Capture& client, int left, int top, int size) {
            NearMade(client, left + size / 2, top + size / 2);
 }
 
+qdriver::Rgb RgbOf(COLORREF colour) {
+    return {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
+}
+
+// Each column's colour fills its share of a size × size square: at the
+// middle of its share, and a pixel inside either of its edges where it
+// meets no other column, top, middle and bottom.
+std::string CheckColumns(const Capture& client, int left, int top, int size,
+                         const std::vector<COLORREF>& colours) {
+    const int count = static_cast<int>(colours.size());
+    for (int i = 0; i < count; ++i) {
+        const int middle = left + (2 * i + 1) * size / (2 * count);
+        for (const int y : {top + 1, top + size / 2, top + size - 2}) {
+            const int x = i == 0 ? left : i == count - 1 ? left + size - 1 : middle;
+            for (const int at : {middle, x}) {
+                const Rgb seen = client.At(at, y);
+                if (qdriver::Distance(seen, RgbOf(colours[static_cast<size_t>(i)])) > 3) {
+                    return "column " + std::to_string(i) + " does not fill its share: at (" +
+                           std::to_string(at) + ", " + std::to_string(y) + ") (" +
+                           std::to_string(seen.r) + ", " + std::to_string(seen.g) + ", " +
+                           std::to_string(seen.b) + ")";
+                }
+            }
+        }
+    }
+    return "";
+}
+
 std::string CheckBoardPicture(const Capture& client, Outcome outcome) {
     switch (outcome) {
     case Outcome::NotDrawn:
@@ -147,6 +206,9 @@ std::string CheckBoardPicture(const Capture& client, Outcome outcome) {
         return FilledWithMade(client, BOARD_LEFT, BOARD_TOP, BOARD_SIZE)
                    ? ""
                    : "the made board picture does not fill (0, 80, 537, 537)";
+    case Outcome::ThreeColumns:
+    case Outcome::TwoColumns:
+        return "no board picture of columns is made";
     case Outcome::MadeSquare:
         // Inside its square, over rows 2 to 5, where no piece stands.
         if (!FilledWithMade(client, BOARD_LEFT + 136, BlockTop(2) + 4, 240)) {
@@ -181,6 +243,10 @@ std::string CheckQueenPicture(const Capture& client, Outcome outcome) {
         return client.At(BlockLeft(4) + 3, BlockTop(7) + 3) == SquareColour(7, 4)
                    ? ""
                    : "the board's square does not show around the made queen square";
+    case Outcome::ThreeColumns:
+        return CheckColumns(client, BlockLeft(4), BlockTop(7), SQUARE, THREE_COLUMNS);
+    case Outcome::TwoColumns:
+        return CheckColumns(client, BlockLeft(4), BlockTop(7), SQUARE, TWO_COLUMNS);
     }
     return "";
 }
@@ -303,6 +369,7 @@ const BadCase BAD_CASES[] = {
     {"BoardWideAndFlat", BOARD_FILE, Fault::WideAndFlat, Outcome::MadeColour},
     {"BoardMetafile", BOARD_FILE, Fault::Metafile, Outcome::MadeSquare},
     {"BoardDirectory", BOARD_FILE, Fault::Directory, Outcome::NotDrawn},
+    {"BoardHugeOneBit", BOARD_FILE, Fault::HugeOneBit, Outcome::MadeColour},
     {"QueenMissing", QUEEN, Fault::Missing, Outcome::NotDrawn},
     {"QueenZeroBytes", QUEEN, Fault::ZeroBytes, Outcome::NotDrawn},
     {"QueenTruncated", QUEEN, Fault::Truncated, Outcome::NotDrawn},
@@ -313,6 +380,9 @@ const BadCase BAD_CASES[] = {
     {"QueenLongAndThin", QUEEN, Fault::LongAndThin, Outcome::MadeColour},
     {"QueenMetafile", QUEEN, Fault::Metafile, Outcome::MadeSquare},
     {"QueenDirectory", QUEEN, Fault::Directory, Outcome::NotDrawn},
+    {"QueenOneBitRowTooLongForGdiplus", QUEEN, Fault::HugeOneBit, Outcome::MadeColour},
+    {"QueenThreeByThreeColumns", QUEEN, Fault::ThreeColumns, Outcome::ThreeColumns},
+    {"QueenTwoLongColumns", QUEEN, Fault::TwoLongColumns, Outcome::TwoColumns},
 };
 
 INSTANTIATE_TEST_SUITE_P(Every, BadPicture, ::testing::ValuesIn(BAD_CASES),

@@ -1,5 +1,8 @@
 #include "tests/support/picture_files.h"
 
+#include <objidl.h>
+#include <gdiplus.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -49,7 +52,55 @@ void PutLittleEndian(std::string& bytes, std::uint32_t value, int count) {
     }
 }
 
+// The file and info headers of an uncompressed BMP, bottom-up.
+std::string BmpHeaders(int width, int height, int bitsAPixel, std::uint64_t pixelBytes,
+                       std::uint32_t paletteColours) {
+    const std::uint32_t headers = 14 + 40 + 4 * paletteColours;
+    std::string bytes = "BM";
+    PutLittleEndian(bytes, static_cast<std::uint32_t>(headers + pixelBytes), 4);
+    PutLittleEndian(bytes, 0, 4);
+    PutLittleEndian(bytes, headers, 4);
+    PutLittleEndian(bytes, 40, 4);  // BITMAPINFOHEADER
+    PutLittleEndian(bytes, static_cast<std::uint32_t>(width), 4);
+    PutLittleEndian(bytes, static_cast<std::uint32_t>(height), 4);
+    PutLittleEndian(bytes, 1, 2);  // planes
+    PutLittleEndian(bytes, static_cast<std::uint32_t>(bitsAPixel), 2);
+    PutLittleEndian(bytes, BI_RGB, 4);
+    PutLittleEndian(bytes, static_cast<std::uint32_t>(pixelBytes), 4);
+    PutLittleEndian(bytes, 2835, 4);  // 72 dpi, in pixels a metre
+    PutLittleEndian(bytes, 2835, 4);
+    PutLittleEndian(bytes, paletteColours, 4);
+    PutLittleEndian(bytes, 0, 4);
+    return bytes;
+}
+
+void PutPaletteColour(std::string& bytes, COLORREF colour) {
+    bytes.push_back(static_cast<char>(GetBValue(colour)));
+    bytes.push_back(static_cast<char>(GetGValue(colour)));
+    bytes.push_back(static_cast<char>(GetRValue(colour)));
+    bytes.push_back('\0');
+}
+
 }  // namespace
+
+std::string TwoColourOneBitBmp(int width, int height, COLORREF left, COLORREF right) {
+    // Rows are padded to four bytes.
+    const std::uint64_t rowBytes = (static_cast<std::uint64_t>(width) + 31) / 32 * 4;
+    const std::uint64_t pixelBytes = rowBytes * static_cast<std::uint64_t>(height);
+    std::string bytes = BmpHeaders(width, height, 1, pixelBytes, 2);
+    PutPaletteColour(bytes, left);
+    PutPaletteColour(bytes, right);
+    // The most significant bit is the leftmost pixel.
+    std::string row(static_cast<size_t>(rowBytes), '\0');
+    for (int x = width / 2; x < width; ++x) {
+        row[static_cast<size_t>(x) / 8] |= static_cast<char>(0x80 >> (x % 8));
+    }
+    bytes.reserve(bytes.size() + static_cast<size_t>(pixelBytes));
+    for (int y = 0; y < height; ++y) {
+        bytes += row;
+    }
+    return bytes;
+}
 
 std::string OneColourBmp(int width, int height, COLORREF colour) {
     constexpr std::uint32_t HEADERS = 14 + 40;
@@ -130,6 +181,26 @@ std::string Reencoded(const std::wstring& sourceFile, const wchar_t* mime) {
     StartGraphics();
     Gdiplus::Bitmap bitmap(sourceFile.c_str(), FALSE);
     return Encode(bitmap, mime);
+}
+
+std::string ColumnsPng(int width, int height, const std::vector<COLORREF>& colours) {
+    if (colours.empty()) {
+        return {};
+    }
+    StartGraphics();
+    Gdiplus::Bitmap bitmap(width, height, PixelFormat24bppRGB);
+    {
+        Gdiplus::Graphics g(&bitmap);
+        const int count = static_cast<int>(colours.size());
+        for (int i = 0; i < count; ++i) {
+            const COLORREF c = colours[static_cast<size_t>(i)];
+            Gdiplus::SolidBrush brush(Gdiplus::Color(GetRValue(c), GetGValue(c), GetBValue(c)));
+            const int left = static_cast<int>(static_cast<long long>(width) * i / count);
+            const int right = static_cast<int>(static_cast<long long>(width) * (i + 1) / count);
+            g.FillRectangle(&brush, left, 0, right - left, height);
+        }
+    }
+    return Encode(bitmap, PNG_MIME);
 }
 
 }  // namespace support

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace support {
 
@@ -31,5 +32,17 @@ std::string UniformPicture(int width, int height, COLORREF colour, const wchar_t
 // The bytes of a picture file decoded and encoded again by GDI+'s encoder
 // for `mime`. Empty when it cannot be made.
 std::string Reencoded(const std::wstring& sourceFile, const wchar_t* mime);
+
+// The bytes of an uncompressed 1-bit BMP of width × height pixels, its left
+// half (the first width / 2 columns) of colour `left` and the rest of
+// `right`; a picture one pixel wide is all `right`. Written a row at a time
+// as well: a 1-bit picture millions of pixels long is a few MB on disk and
+// 32 times that when GDI+ converts it to 32 bits.
+std::string TwoColourOneBitBmp(int width, int height, COLORREF left, COLORREF right);
+
+// The bytes of a PNG of width × height pixels in columns of equal shares,
+// left to right in the given colours, opaque; empty when it cannot be made.
+// Starts GDI+ if need be.
+std::string ColumnsPng(int width, int height, const std::vector<COLORREF>& colours);
 
 }  // namespace support

@@ -20,6 +20,8 @@ struct LogState {
     int failUntil[KINDS] = {};  // the first that no longer does
     std::set<const void*> live;
     long long largestBitmap = 0;
+    long long largestLock = 0;
+    int widestLock = 0;
 };
 
 LogState* g_pState = nullptr;
@@ -93,6 +95,8 @@ namespace {
 // A bitmap's size is known only from the call that asks for it.
 GpStatus (*g_realNewBitmap)(INT, INT, INT, Gdiplus::PixelFormat, BYTE*, Gdiplus::GpBitmap**) =
     nullptr;
+GpStatus (*g_realLockBits)(Gdiplus::GpBitmap*, GDIPCONST Gdiplus::GpRect*, UINT,
+                           Gdiplus::PixelFormat, Gdiplus::BitmapData*) = nullptr;
 
 using C = GdiplusCall;
 using Hooks = std::tuple<
@@ -120,15 +124,37 @@ GpStatus WINGDIPAPI NoteBitmapSize(INT width, INT height, INT stride, Gdiplus::P
     return g_realNewBitmap(width, height, stride, format, pBits, ppBitmap);
 }
 
+// Sits in front of the lock hook to note the area asked for, refused or not.
+GpStatus WINGDIPAPI NoteLockSize(Gdiplus::GpBitmap* pBitmap, GDIPCONST Gdiplus::GpRect* pArea,
+                                 UINT mode, Gdiplus::PixelFormat format,
+                                 Gdiplus::BitmapData* pData) {
+    long long width = 0, height = 0;
+    if (pArea != nullptr) {
+        width = pArea->Width;
+        height = pArea->Height;
+    } else {
+        UINT w = 0, h = 0;
+        Gdiplus::DllExports::GdipGetImageWidth(pBitmap, &w);
+        Gdiplus::DllExports::GdipGetImageHeight(pBitmap, &h);
+        width = w;
+        height = h;
+    }
+    g_pState->largestLock = std::max(g_pState->largestLock, width * height);
+    g_pState->widestLock = std::max(g_pState->widestLock, static_cast<int>(width));
+    return g_realLockBits(pBitmap, pArea, mode, format, pData);
+}
+
 }  // namespace
 
 GdiplusLog::GdiplusLog() {
     g_pState = new LogState;
     std::apply([](auto... hook) { (decltype(hook)::Install(), ...); }, Hooks{});
     g_realNewBitmap = PointImportAt(&__imp_GdipCreateBitmapFromScan0, &NoteBitmapSize);
+    g_realLockBits = PointImportAt(&__imp_GdipBitmapLockBits, &NoteLockSize);
 }
 
 GdiplusLog::~GdiplusLog() {
+    PointImportAt(&__imp_GdipBitmapLockBits, g_realLockBits);
     PointImportAt(&__imp_GdipCreateBitmapFromScan0, g_realNewBitmap);
     std::apply([](auto... hook) { (decltype(hook)::Remove(), ...); }, Hooks{});
     delete g_pState;
@@ -145,6 +171,14 @@ int GdiplusLog::LiveImages() const {
 
 long long GdiplusLog::LargestBitmap() const {
     return g_pState->largestBitmap;
+}
+
+long long GdiplusLog::LargestLock() const {
+    return g_pState->largestLock;
+}
+
+int GdiplusLog::WidestLock() const {
+    return g_pState->widestLock;
 }
 
 void GdiplusLog::Fail(GdiplusCall kind, int first, int count) {

@@ -34,6 +34,10 @@ public:
     int LiveImages() const;
     // The most pixels any bitmap was asked for with, in 64 bits; 0 for none.
     long long LargestBitmap() const;
+    // The most pixels any lock of pixels asked for (the whole bitmap where
+    // no area is given), and the widest such area; 0 for none.
+    long long LargestLock() const;
+    int WidestLock() const;
     // Calls of that kind from the `first` on (1: the next one), `count` of
     // them, fail with OutOfMemory without reaching GDI+.
     void Fail(GdiplusCall kind, int first = 1, int count = 1 << 30);

@@ -87,6 +87,66 @@ TEST(ShrinkByAreaWithoutMemory, FailsWithoutThrowingAndLeavesTheTargetAlone) {
     EXPECT_EQ(pixel, 0xDEADBEEFu);
 }
 
+// A row too long to be read at once comes in pieces; its average is the
+// same as the whole row's.
+TEST(AreaAverager, AveragesARowInPiecesAsTheWholeRow) {
+    std::vector<std::uint32_t> source = {0xFFFF0000, 0x80FFFFFF, BLACK, 0x40102030, WHITE,
+                                         0x00FFFFFF, 0xFF00FF00, BLACK, 0xC0808080, WHITE,
+                                         0xFF0000FF, 0x20FFFFFF, WHITE, 0xFF123456};
+    const graphics::PixelRows rows = RowsOver(source, 7, 2);
+    std::vector<std::uint32_t> whole(3, 0), pieces(3, 0);
+    ASSERT_TRUE(graphics::ShrinkByArea(rows, RowsOver(whole, 3, 1)));
+    graphics::AreaAverager averager(7, 2, RowsOver(pieces, 3, 1));
+    ASSERT_TRUE(averager.Valid());
+    for (int y = 0; y < 2; ++y) {
+        const std::uint8_t* pRow = rows.pBits + y * rows.stride;
+        averager.Add(pRow, 0, 3);
+        averager.Add(pRow + 3 * 4, 3, 4);
+        averager.EndRow();
+    }
+    averager.Finish();
+    EXPECT_EQ(pieces, whole);
+}
+
+struct EnlargeCase {
+    const char* name;
+    int sourceWidth;
+    int sourceHeight;
+    std::vector<std::uint32_t> source;    // premultiplied ARGB
+    int targetWidth;
+    int targetHeight;
+    std::vector<std::uint32_t> expected;  // premultiplied ARGB
+};
+
+void PrintTo(const EnlargeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EnlargeBilinear : public ::testing::TestWithParam<EnlargeCase> {};
+
+TEST_P(EnlargeBilinear, BlendsFromPixelCentresAndContinuesTheEdges) {
+    EnlargeCase c = GetParam();
+    std::vector<std::uint32_t> target(c.expected.size(), 0xDEADBEEF);
+    ASSERT_TRUE(graphics::EnlargeBilinear(RowsOver(c.source, c.sourceWidth, c.sourceHeight),
+                                          RowsOver(target, c.targetWidth, c.targetHeight)));
+    EXPECT_EQ(target, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, EnlargeBilinear, ::testing::Values(
+    EnlargeCase{"SameSizeIsCopied", 2, 1, {BLACK, 0x80402010}, 2, 1, {BLACK, 0x80402010}},
+    // Target centres at 1/8, 3/8, 5/8 and 7/8: the outer two lie beyond the
+    // source's centres, at 1/4 and 3/4, and take the edge pixel.
+    EnlargeCase{"TwoIntoFour", 2, 1, {BLACK, WHITE}, 4, 1,
+                {BLACK, 0xFF404040, 0xFFBFBFBF, WHITE}},
+    EnlargeCase{"TwoIntoFourDown", 1, 2, {BLACK, WHITE}, 1, 4,
+                {BLACK, 0xFF404040, 0xFFBFBFBF, WHITE}},
+    // Premultiplied pixels blend as they are: no colour comes out of clear.
+    EnlargeCase{"HalfTransparentIntoClear", 2, 1, {0x80800000, 0}, 4, 1,
+                {0x80800000, 0x60600000, 0x20200000, 0}},
+    EnlargeCase{"OnePixelFillsTheTarget", 1, 1, {0x80402010}, 3, 2,
+                {0x80402010, 0x80402010, 0x80402010, 0x80402010, 0x80402010, 0x80402010}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- Picture files ----
 
 // What a picture file holds: its size, and for every pixel its colour in
@@ -129,13 +189,25 @@ Gdiplus::ARGB BlueSquareOnClear(int x, int y, int width, int height) {
     return InSquare(x, y, width, height) ? 0xFF0000FF : 0x00FFFFFF;
 }
 
+// Written through a lock rather than pixel by pixel, so that pictures of
+// millions of pixels are quick to make. GDI+ saves a BMP in 24 bits
+// whatever the bitmap's format.
 bool SaveBitmap(const Pattern& pattern, const std::wstring& path) {
-    Gdiplus::Bitmap bitmap(pattern.width, pattern.height, pattern.format);
+    Gdiplus::Bitmap bitmap(pattern.width, pattern.height, PixelFormat32bppARGB);
+    Gdiplus::Rect whole(0, 0, pattern.width, pattern.height);
+    Gdiplus::BitmapData data;
+    if (bitmap.LockBits(&whole, Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB, &data) !=
+        Gdiplus::Ok) {
+        return false;
+    }
     for (int y = 0; y < pattern.height; ++y) {
+        auto* pRow = reinterpret_cast<Gdiplus::ARGB*>(static_cast<std::uint8_t*>(data.Scan0) +
+                                                      static_cast<ptrdiff_t>(y) * data.Stride);
         for (int x = 0; x < pattern.width; ++x) {
-            bitmap.SetPixel(x, y, Gdiplus::Color(pattern.pixel(x, y, pattern.width, pattern.height)));
+            pRow[x] = pattern.pixel(x, y, pattern.width, pattern.height);
         }
     }
+    bitmap.UnlockBits(&data);
     CLSID encoder;
     const wchar_t* mime = pattern.kind == FileKind::Png ? L"image/png" : L"image/bmp";
     return support::FindEncoder(mime, &encoder) &&
@@ -330,6 +402,8 @@ struct ImageOwner {
 };
 
 constexpr Premultiplied GREY = {255, 128, 128, 128};
+// Every call of a kind, from the one named on.
+constexpr int ALL_CALLS = 1 << 20;
 constexpr Premultiplied CLEAR = {0, 0, 0, 0};
 constexpr Premultiplied BLUE = {255, 0, 0, 255};
 constexpr Premultiplied ONE_IN_TEN = {255, 26, 26, 26};
@@ -404,13 +478,13 @@ INSTANTIATE_TEST_SUITE_P(Pictures, DrawnCopy, ::testing::Values(
     // Larger than the square along one axis, smaller along the other: the
     // long axis is averaged first, and the short one enlarged from that.
     CopyCase{{"WideAndShallow", 620, 31, FileKind::Png, PixelFormat32bppARGB, ThinLines},
-             PixelFormat32bppPARGB, AllOneInTen, Edges::Exact, 1},
+             PixelFormat32bppPARGB, AllOneInTen, Edges::Exact, 0},
     CopyCase{{"OnePixelHigh", 6200, 1, FileKind::Png, PixelFormat32bppARGB, ThinLines},
-             PixelFormat32bppPARGB, AllOneInTen, Edges::Exact, 1},
+             PixelFormat32bppPARGB, AllOneInTen, Edges::Exact, 0},
     CopyCase{{"OnePixelWideAndVeryLong", 1, 100000, FileKind::Bmp, PixelFormat24bppRGB, Grey},
-             PixelFormat32bppRGB, AllGrey, Edges::Exact, 1},
+             PixelFormat32bppRGB, AllGrey, Edges::Exact, 0},
     CopyCase{{"OnePixelHighAndVeryLong", 100000, 1, FileKind::Png, PixelFormat32bppARGB, Grey},
-             PixelFormat32bppPARGB, AllGrey, Edges::Exact, 1},
+             PixelFormat32bppPARGB, AllGrey, Edges::Exact, 0},
     CopyCase{{"AtSizeWithAlphaIsPremultiplied", 62, 62, FileKind::Png, PixelFormat32bppARGB, Grey},
              PixelFormat32bppPARGB, AllGrey, Edges::Exact, 0},
     // Already what the paint draws, and copied all the same, so that its file
@@ -424,7 +498,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, DrawnCopy, ::testing::Values(
               PixelFormat32bppARGB, Gradient},
              PixelFormat32bppPARGB, TheGradient, Edges::Exact, 0},
     CopyCase{{"SmallIsEnlarged", 1, 1, FileKind::Png, PixelFormat32bppARGB, Grey},
-             PixelFormat32bppPARGB, AllGrey, Edges::Exact, 1},
+             PixelFormat32bppPARGB, AllGrey, Edges::Exact, 0},
     // A palette picture says it has a transparent colour only in its flags.
     CopyCase{{"PaletteWithATransparentColour", 62, 62, FileKind::TransparentGif, 0,
               BlueSquareOnClear},
@@ -433,6 +507,231 @@ INSTANTIATE_TEST_SUITE_P(Pictures, DrawnCopy, ::testing::Values(
     CopyCase{{"MetafileKeepsItsTransparency", 100, 100, FileKind::Metafile, 0, BlueSquareOnClear},
              PixelFormat32bppPARGB, BlueSquare, Edges::Blend, 1}),
     [](const auto& info) { return std::string(info.param.picture.name); });
+
+// ---- Whole copies, against a reference worked out here ----
+
+// A picture of cells of different colours and transparency, three across
+// and two down, with a thin half-transparent white line every seventh
+// column: a copy that shifts, stretches, swaps its axes, blends too far,
+// drops a line or mistakes its alpha differs from the reference somewhere.
+Gdiplus::ARGB Cells(int x, int y, int width, int height) {
+    static const Gdiplus::ARGB COLOURS[6] = {0xFFC80000, 0x8000A000, 0xFF0000FF,
+                                             0xC0FFC000, 0x40FF00FF, 0xFF00C0C0};
+    if (x % 7 == 3) {
+        return 0x80FFFFFF;
+    }
+    const int column = static_cast<int>(static_cast<long long>(x) * 3 / width);
+    const int row = static_cast<int>(static_cast<long long>(y) * 2 / height);
+    return COLOURS[row * 3 + column];
+}
+
+// The same cells, opaque, for the formats without alpha.
+Gdiplus::ARGB OpaqueCells(int x, int y, int width, int height) {
+    return Cells(x, y, width, height) | 0xFF000000;
+}
+
+// A premultiplied pixel worked out exactly.
+struct Exact {
+    double a, r, g, b;
+};
+
+// How much of source pixel s, along an axis of `source` pixels, lies in
+// target pixel t of `target`, in target pixels.
+double Overlap(int s, int t, int source, int target) {
+    const double start = std::max(static_cast<double>(s) * target / source, static_cast<double>(t));
+    const double end = std::min(static_cast<double>(s + 1) * target / source, t + 1.0);
+    return std::max(0.0, end - start);
+}
+
+// The picture averaged by area to `width` × `height`, no larger than it
+// along either axis, premultiplied.
+std::vector<Exact> AreaAverage(const Pattern& p, int width, int height) {
+    std::vector<Exact> out(static_cast<size_t>(width) * height, Exact{0, 0, 0, 0});
+    for (int y = 0; y < p.height; ++y) {
+        const int ty = static_cast<int>(static_cast<long long>(y) * height / p.height);
+        for (int x = 0; x < p.width; ++x) {
+            const Gdiplus::ARGB v = p.pixel(x, y, p.width, p.height);
+            const double a = v >> 24;
+            const Exact pixel = {a, ((v >> 16) & 0xFF) * a / 255, ((v >> 8) & 0xFF) * a / 255,
+                                 (v & 0xFF) * a / 255};
+            const int tx = static_cast<int>(static_cast<long long>(x) * width / p.width);
+            for (int dy = 0; dy < 2 && ty + dy < height; ++dy) {
+                const double wy = Overlap(y, ty + dy, p.height, height);
+                for (int dx = 0; dx < 2 && tx + dx < width; ++dx) {
+                    const double w = wy * Overlap(x, tx + dx, p.width, width);
+                    Exact& e = out[static_cast<size_t>(ty + dy) * width + tx + dx];
+                    e.a += pixel.a * w;
+                    e.r += pixel.r * w;
+                    e.g += pixel.g * w;
+                    e.b += pixel.b * w;
+                }
+            }
+        }
+    }
+    // Each target pixel gathered weights adding up to the source pixels it
+    // covers, scaled to target pixels: one in all.
+    return out;
+}
+
+// Where target pixel t of `target` samples `source` pixels from their
+// centres, clamped to the outer ones: the two pixels and the second's weight.
+void Sample(int t, int source, int target, int* pFirst, int* pSecond, double* pWeight) {
+    double place = (t + 0.5) * source / target - 0.5;
+    place = std::min(std::max(place, 0.0), source - 1.0);
+    *pFirst = static_cast<int>(place);
+    *pSecond = std::min(*pFirst + 1, source - 1);
+    *pWeight = place - *pFirst;
+}
+
+// What the copy at width × height should hold: the picture averaged along
+// each axis where it is larger, then enlarged bilinearly from pixel centres
+// along one where it is smaller.
+std::vector<Exact> ReferenceCopy(const Pattern& p, int width, int height) {
+    const int averagedWidth = std::min(p.width, width);
+    const int averagedHeight = std::min(p.height, height);
+    const std::vector<Exact> averaged = AreaAverage(p, averagedWidth, averagedHeight);
+    std::vector<Exact> out;
+    for (int y = 0; y < height; ++y) {
+        int top, bottom;
+        double wy;
+        Sample(y, averagedHeight, height, &top, &bottom, &wy);
+        for (int x = 0; x < width; ++x) {
+            int left, right;
+            double wx;
+            Sample(x, averagedWidth, width, &left, &right, &wx);
+            auto at = [&](int ax, int ay) { return averaged[static_cast<size_t>(ay) * averagedWidth + ax]; };
+            const Exact q[4] = {at(left, top), at(right, top), at(left, bottom), at(right, bottom)};
+            const double w[4] = {(1 - wx) * (1 - wy), wx * (1 - wy), (1 - wx) * wy, wx * wy};
+            Exact e = {0, 0, 0, 0};
+            for (int i = 0; i < 4; ++i) {
+                e.a += q[i].a * w[i];
+                e.r += q[i].r * w[i];
+                e.g += q[i].g * w[i];
+                e.b += q[i].b * w[i];
+            }
+            out.push_back(e);
+        }
+    }
+    return out;
+}
+
+// Compares every pixel of the copy with the reference, within 1 a channel.
+void ExpectReferenceCopy(Gdiplus::Image* pImage, const Pattern& p, int width, int height) {
+    const std::vector<Premultiplied> seen = PixelsOf(pImage);
+    const std::vector<Exact> expected = ReferenceCopy(p, width, height);
+    ASSERT_EQ(seen.size(), expected.size());
+    int differing = 0;
+    for (size_t i = 0; i < seen.size(); ++i) {
+        const Premultiplied& s = seen[i];
+        const Exact& e = expected[i];
+        constexpr double WITHIN = 1.0 + 1e-6;
+        if ((std::abs(s.a - e.a) > WITHIN || std::abs(s.r - e.r) > WITHIN ||
+             std::abs(s.g - e.g) > WITHIN || std::abs(s.b - e.b) > WITHIN) &&
+            ++differing <= 5) {
+            ADD_FAILURE() << "at (" << i % width << ", " << i / width << "): " << s
+                          << ", expected (a " << e.a << ", r " << e.r << ", g " << e.g << ", b "
+                          << e.b << ")";
+        }
+    }
+    EXPECT_EQ(differing, 0) << "pixels more than 1 from the reference";
+}
+
+// No lock, bitmap or buffer on the way is larger than a band of 4 MB (a
+// million pixels of four bytes) or the copy.
+constexpr long long BAND_PIXELS = 1 << 20;
+
+// How a copy is to be made.
+enum class Path {
+    InPlace,   // at the drawn size: copied
+    Averaged,  // larger: averaged, in one band
+    Banded,    // larger than a band: averaged as the bands come
+    Pieces,    // a row longer than a band: read in pieces
+    Enlarged,  // smaller along at least one axis: enlarged by the gateway's filter
+    Redrawn,   // pixels that cannot be read: drawn at their own size, band by band
+};
+
+struct PathCase {
+    const char* name;
+    Pattern picture;
+    int width;   // the drawn size
+    int height;
+    Path path;
+};
+
+void PrintTo(const PathCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EveryPath : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(EveryPath, GivesTheReferenceCopy) {
+    const PathCase& c = GetParam();
+    PictureFolder folder;
+    const std::wstring path = WritePicture(c.picture);
+    ASSERT_FALSE(path.empty());
+    testing_support::GdiplusLog log;
+    Gdiplus::Image* pLoaded = graphics::LoadPicture(path.c_str());
+    ASSERT_TRUE(graphics::IsLoaded(pLoaded));
+    if (c.path == Path::Redrawn) {
+        // The decoded pixels' first band; at the drawn size, they are first
+        // tried in place.
+        const bool atSize = c.picture.width == c.width && c.picture.height == c.height;
+        log.Fail(GdiplusCall::LockBits, 1, atSize ? 2 : 1);
+    }
+    ImageOwner picture = {graphics::PrepareForDrawing(pLoaded, c.width, c.height)};
+    ASSERT_NE(picture.pImage, pLoaded) << "no copy";
+    ASSERT_EQ(picture.pImage->GetWidth(), static_cast<UINT>(c.width));
+    ASSERT_EQ(picture.pImage->GetHeight(), static_cast<UINT>(c.height));
+    ExpectReferenceCopy(picture.pImage, c.picture, c.width, c.height);
+
+    const long long picturePixels = static_cast<long long>(c.picture.width) * c.picture.height;
+    const long long copyPixels = static_cast<long long>(c.width) * c.height;
+    const long long limit = std::max(std::min(BAND_PIXELS, picturePixels), copyPixels);
+    EXPECT_LE(log.LargestLock(), limit);
+    EXPECT_LE(log.LargestBitmap(), limit);
+    EXPECT_LE(log.WidestLock(), std::max<long long>(BAND_PIXELS, c.width));
+    // Each band is a lock of its own, besides the copy's.
+    if (c.path == Path::Banded || c.path == Path::Pieces) {
+        EXPECT_GE(log.Calls(GdiplusCall::LockBits), 3);
+    }
+    // GDI+ draws nothing but the bands of a picture whose pixels it would
+    // not hand over.
+    EXPECT_EQ(log.Calls(GdiplusCall::Draw) > 0, c.path == Path::Redrawn);
+    EXPECT_EQ(log.LiveImages(), 1) << "images left besides the copy";
+    FileIsFree(path);
+}
+
+constexpr Gdiplus::PixelFormat ARGB = PixelFormat32bppARGB;
+constexpr Gdiplus::PixelFormat RGB24 = PixelFormat24bppRGB;
+
+INSTANTIATE_TEST_SUITE_P(Paths, EveryPath, ::testing::Values(
+    PathCase{"InPlace", {"", 62, 62, FileKind::Png, ARGB, Cells}, 62, 62, Path::InPlace},
+    PathCase{"InPlaceBoard", {"", 537, 537, FileKind::Bmp, RGB24, OpaqueCells}, 537, 537,
+             Path::InPlace},
+    PathCase{"Averaged", {"", 620, 124, FileKind::Png, ARGB, Cells}, 62, 62, Path::Averaged},
+    PathCase{"AveragedTall", {"", 93, 700, FileKind::Png, ARGB, Cells}, 62, 62, Path::Averaged},
+    // 1,240,000 pixels: two bands of whole rows.
+    PathCase{"Banded", {"", 1240, 1000, FileKind::Png, ARGB, Cells}, 62, 62, Path::Banded},
+    PathCase{"BandedBoard", {"", 1300, 1100, FileKind::Png, ARGB, Cells}, 537, 537, Path::Banded},
+    // Rows of 1,100,000 pixels, each read in two pieces.
+    PathCase{"Pieces", {"", 1100000, 3, FileKind::Bmp, RGB24, OpaqueCells}, 62, 62, Path::Pieces},
+    PathCase{"EnlargedThreeByThree", {"", 3, 3, FileKind::Png, ARGB, Cells}, 62, 62,
+             Path::Enlarged},
+    PathCase{"EnlargedTwoByMany", {"", 2, 7000, FileKind::Png, ARGB, Cells}, 62, 62,
+             Path::Enlarged},
+    PathCase{"EnlargedWideAndShallow", {"", 620, 31, FileKind::Png, ARGB, Cells}, 62, 62,
+             Path::Enlarged},
+    PathCase{"EnlargedTallAndNarrow", {"", 31, 620, FileKind::Png, ARGB, Cells}, 62, 62,
+             Path::Enlarged},
+    PathCase{"EnlargedBothAxes", {"", 5, 4, FileKind::Png, ARGB, Cells}, 62, 62, Path::Enlarged},
+    PathCase{"EnlargedBoard", {"", 40, 1000, FileKind::Png, ARGB, Cells}, 537, 537,
+             Path::Enlarged},
+    PathCase{"RedrawnWideAndShallow", {"", 620, 31, FileKind::Png, ARGB, Cells}, 62, 62,
+             Path::Redrawn},
+    PathCase{"RedrawnInPlace", {"", 62, 62, FileKind::Png, ARGB, Cells}, 62, 62, Path::Redrawn},
+    PathCase{"RedrawnBanded", {"", 1240, 1000, FileKind::Png, ARGB, Cells}, 62, 62,
+             Path::Redrawn}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Enlarged by a filter that blends neighbours, one-pixel stripes become
 // shades between black and white; sampling the nearest pixel would keep them
@@ -488,6 +787,27 @@ TEST(PrepareForDrawing, NeverAsksForABitmapOfTwoGigabytesOrMore) {
         EXPECT_EQ(log.Calls(GdiplusCall::NewBitmap), 0) << size.cx << " x " << size.cy;
     }
     EXPECT_TRUE(graphics::IsLoaded(picture.pImage));
+}
+
+// A picture whose copy cannot be made is kept only where drawing it at
+// every paint costs no more than a picture of four times the copy's pixels:
+// a larger one would make every paint scale it, and one of millions of
+// pixels makes the paint crawl or fail under Wine. Such a picture is given
+// up, as one that did not load.
+TEST(PrepareForDrawing, GivesUpAPictureTooDearToDrawAsItIs) {
+    PictureFolder folder;
+    const Pattern large = {"", 400, 300, FileKind::Png, PixelFormat32bppARGB, Cells};
+    const std::wstring path = WritePicture(large);
+    ASSERT_FALSE(path.empty());
+    testing_support::GdiplusLog log;
+    log.Fail(GdiplusCall::LockBits, 1, ALL_CALLS);
+    Gdiplus::Image* pPrepared =
+        graphics::PrepareForDrawing(graphics::LoadPicture(path.c_str()), 62, 62);
+    EXPECT_EQ(pPrepared, nullptr);
+    EXPECT_FALSE(graphics::IsLoaded(pPrepared));
+    delete pPrepared;
+    EXPECT_EQ(log.LiveImages(), 0) << "the original is kept";
+    EXPECT_TRUE(FileIsFree(path));
 }
 
 // ---- When GDI+ fails on the way ----
@@ -563,10 +883,13 @@ INSTANTIATE_TEST_SUITE_P(Calls, FailingGdiplus, ::testing::Values(
     FailureCase{"NoPixelsAtAll", LARGE_SQUARE, GdiplusCall::LockBits, 1, ALL, false},
     FailureCase{"NoBitmap", LARGE_SQUARE, GdiplusCall::NewBitmap, 1, ALL, false},
     // Averaged along its long axis, then no bitmap to enlarge into.
-    FailureCase{"LongNoSecondBitmap", LONG_SQUARE, GdiplusCall::NewBitmap, 2, ALL, false},
-    FailureCase{"LongNoEnlarging", LONG_SQUARE, GdiplusCall::Draw, 1, ALL, false},
+    FailureCase{"LongNoBitmapToEnlargeInto", LONG_SQUARE, GdiplusCall::NewBitmap, 1, ALL, false},
+    // Averaged, and the copy cannot be written once: the picture is drawn in
+    // bands and read again.
+    FailureCase{"LongCopyNotWrittenOnce", LONG_SQUARE, GdiplusCall::LockBits, 2, 1, true},
     FailureCase{"LongAveragedPixelsLocked", LONG_SQUARE, GdiplusCall::LockBits, 2, ALL, false},
-    FailureCase{"SmallNoEnlarging", SMALL_SQUARE, GdiplusCall::Draw, 1, ALL, false},
+    FailureCase{"SmallNoBitmapToEnlargeInto", SMALL_SQUARE, GdiplusCall::NewBitmap, 1, ALL, false},
+    FailureCase{"SmallCopyNotWrittenOnce", SMALL_SQUARE, GdiplusCall::LockBits, 2, 1, true},
     FailureCase{"MetafileNotDrawn", METAFILE_SQUARE, GdiplusCall::Draw, 1, ALL, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -615,13 +938,16 @@ TEST(PictureCache, ReadsAFileThatDidNotLoadAgain) {
     EXPECT_TRUE(FileIsFree(L".\\picture.png"));
 }
 
-// A picture that loads but gets no copy, or whose copy cannot be kept, is
-// handed out as it is or as its copy, and the next request reads the file
-// again as if for the first time; nothing is left behind either way.
+// A picture that loads but gets no copy is kept as it was loaded, and the
+// next request gets the copy made from it then, without reading the file
+// again. One whose copy cannot be cloned is handed out as it is, and the
+// next request reads the file again as if for the first time. Nothing is
+// left behind either way.
 struct CacheFailureCase {
     const char* name;
     GdiplusCall failing;
     bool firstCopied;  // the first request still gets a copy
+    int decodes;       // the file's decodes for both requests
 };
 
 void PrintTo(const CacheFailureCase& c, std::ostream* os) {
@@ -630,7 +956,7 @@ void PrintTo(const CacheFailureCase& c, std::ostream* os) {
 
 class PictureCacheFailing : public ::testing::TestWithParam<CacheFailureCase> {};
 
-TEST_P(PictureCacheFailing, ReadsTheFileAgainAndLeavesNothingBehind) {
+TEST_P(PictureCacheFailing, GivesTheSecondRequestItsCopyAndLeavesNothingBehind) {
     const CacheFailureCase& c = GetParam();
     PictureFolder folder;
     const std::wstring path = WritePicture(LARGE_SQUARE);
@@ -648,15 +974,15 @@ TEST_P(PictureCacheFailing, ReadsTheFileAgainAndLeavesNothingBehind) {
         ImageOwner second = {cache.Take(path.c_str(), 62, 62)};
         ASSERT_TRUE(graphics::IsLoaded(second.pImage));
         ExpectWholeCopy(second.pImage, BlueSquare, Edges::Blend);
-        EXPECT_EQ(log.Calls(GdiplusCall::Decode), 2);
+        EXPECT_EQ(log.Calls(GdiplusCall::Decode), c.decodes);
     }
     EXPECT_EQ(log.LiveImages(), 0);
     FileIsFree(path);
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, PictureCacheFailing, ::testing::Values(
-    CacheFailureCase{"LoadedButNoCopy", GdiplusCall::NewBitmap, false},
-    CacheFailureCase{"CopyNotKept", GdiplusCall::Clone, true}),
+    CacheFailureCase{"LoadedButNoCopy", GdiplusCall::NewBitmap, false, 1},
+    CacheFailureCase{"CopyNotKept", GdiplusCall::Clone, true, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

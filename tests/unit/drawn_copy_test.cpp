@@ -12,17 +12,15 @@
 #include "model/game.h"
 #include "tests/support/picture_files.h"
 #include "tests/unit/gdiplus_log.h"
+#include "tests/support/files.h"
 #include "tests/unit/fixtures.h"
 
 namespace {
 
+using support::FileIsFree;
 using testing_support::GdiplusCall;
 using testing_support::GdiplusLog;
 using testing_support::PictureFolder;
-
-bool FileIsFree(const std::wstring& path) {
-    return DeleteFileW(path.c_str()) != FALSE;
-}
 
 bool IsReadiedCopy(Gdiplus::Image* pImage, UINT size, Gdiplus::PixelFormat format) {
     return dynamic_cast<Gdiplus::Bitmap*>(pImage) != nullptr && pImage->GetWidth() == size &&

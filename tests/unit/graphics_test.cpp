@@ -22,6 +22,7 @@
 namespace {
 
 using testing_support::GdiplusCall;
+using support::FileIsFree;
 using support::InSquare;
 using testing_support::PictureFolder;
 using support::SquareMetafile;
@@ -285,12 +286,6 @@ std::wstring WritePicture(const Pattern& pattern, const wchar_t* name = L"pictur
         break;
     }
     return written ? path : L"";
-}
-
-// Whether the file can be deleted: GDI+ holds a picture's file open for as
-// long as the decoded original lives. Deletes it if it can.
-bool FileIsFree(const std::wstring& path) {
-    return DeleteFileW(path.c_str()) != FALSE;
 }
 
 // A pixel of the copy, premultiplied as it is held.

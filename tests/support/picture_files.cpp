@@ -103,25 +103,10 @@ std::string TwoColourOneBitBmp(int width, int height, COLORREF left, COLORREF ri
 }
 
 std::string OneColourBmp(int width, int height, COLORREF colour) {
-    constexpr std::uint32_t HEADERS = 14 + 40;
     // Rows are padded to four bytes.
     const std::uint64_t rowBytes = (static_cast<std::uint64_t>(width) * 3 + 3) / 4 * 4;
     const std::uint64_t pixelBytes = rowBytes * static_cast<std::uint64_t>(height);
-    std::string bytes = "BM";
-    PutLittleEndian(bytes, static_cast<std::uint32_t>(HEADERS + pixelBytes), 4);
-    PutLittleEndian(bytes, 0, 4);
-    PutLittleEndian(bytes, HEADERS, 4);
-    PutLittleEndian(bytes, 40, 4);  // BITMAPINFOHEADER
-    PutLittleEndian(bytes, static_cast<std::uint32_t>(width), 4);
-    PutLittleEndian(bytes, static_cast<std::uint32_t>(height), 4);
-    PutLittleEndian(bytes, 1, 2);   // planes
-    PutLittleEndian(bytes, 24, 2);  // bits a pixel
-    PutLittleEndian(bytes, BI_RGB, 4);
-    PutLittleEndian(bytes, static_cast<std::uint32_t>(pixelBytes), 4);
-    PutLittleEndian(bytes, 2835, 4);  // 72 dpi, in pixels a metre
-    PutLittleEndian(bytes, 2835, 4);
-    PutLittleEndian(bytes, 0, 4);
-    PutLittleEndian(bytes, 0, 4);
+    std::string bytes = BmpHeaders(width, height, 24, pixelBytes, 0);
     std::string row(static_cast<size_t>(rowBytes), '\0');
     for (int x = 0; x < width; ++x) {
         row[static_cast<size_t>(x) * 3] = static_cast<char>(GetBValue(colour));

@@ -6,11 +6,14 @@
 // Built a second time with MINIMAL_LOADS_PICTURES, it also makes the picture
 // loads of Quendril's start-up, as the yardstick for that start-up: the same
 // 33 Image::FromFile calls on the same files, each picture kept, and nothing
-// done with them.
+// done with them. Built a third time with MINIMAL_DECODES_EACH_FILE_ONCE as
+// well, it makes only the first load of each file, 13 in all, each picture
+// kept: the least any start-up that shows the 13 files can decode.
 #include <windows.h>
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,7 +37,8 @@ int g_colour = 0;
 #ifdef MINIMAL_LOADS_PICTURES
 // Quendril's 33 loads from its working directory, in its order: the board,
 // then for each side its eight pawns, which share one file, and its back rank
-// from column 0 to 7. The black side's files have no suffix.
+// from column 0 to 7. The black side's files have no suffix. Each file once,
+// where it is first loaded, in the build that decodes each file once.
 std::vector<std::wstring> StartupPictures() {
     const wchar_t* const backRank[] = {L"Rook", L"Knight", L"Bishop", L"King",
                                        L"Queen", L"Bishop", L"Knight", L"Rook"};
@@ -42,7 +46,13 @@ std::vector<std::wstring> StartupPictures() {
     for (const wchar_t* suffix : {L"", L" White"}) {
         for (int i = 0; i < 16; ++i) {
             const wchar_t* kind = i < 8 ? L"Pawn" : backRank[i - 8];
-            files.push_back(std::wstring(L".\\") + kind + suffix + L".png");
+            const std::wstring file = std::wstring(L".\\") + kind + suffix + L".png";
+#ifdef MINIMAL_DECODES_EACH_FILE_ONCE
+            if (std::find(files.begin(), files.end(), file) != files.end()) {
+                continue;
+            }
+#endif
+            files.push_back(file);
         }
     }
     return files;
@@ -54,7 +64,13 @@ std::vector<std::unique_ptr<Gdiplus::Image>> g_pictures;
 // False when a picture did not load: the yardstick would then be cheaper than
 // the start-up it stands for, so it does not start at all.
 bool LoadPictures() {
-    for (const std::wstring& file : StartupPictures()) {
+    const std::vector<std::wstring> files = StartupPictures();
+#ifdef MINIMAL_DECODES_EACH_FILE_ONCE
+    if (files.size() != 13) {
+        return false;
+    }
+#endif
+    for (const std::wstring& file : files) {
         g_pictures.emplace_back(Gdiplus::Image::FromFile(file.c_str(), FALSE));
         if (!g_pictures.back() || g_pictures.back()->GetLastStatus() != Gdiplus::Ok) {
             return false;

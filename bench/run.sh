@@ -14,7 +14,7 @@ if [ ! -f build/release/build.ninja ] ||
   cmake --preset release >/dev/null
 fi
 if ! log=$(cmake --build --preset release \
-             --target quendril quendril_minimal quendril_minimal_loads \
+             --target quendril quendril_minimal quendril_minimal_loads quendril_minimal_decodes \
                quendril_bench_paint quendril_bench_screen 2>&1); then
   echo "$log" >&2
   exit 1

@@ -1,6 +1,7 @@
 // The figures measured from outside: the built quendril.exe with each piece
 // set, the minimal program making the same picture loads in the same folder
-// (start-up's yardstick), and the minimal program alone are started in turn
+// and the one decoding each of the 13 files once (start-up's yardsticks), and
+// the minimal program alone are started in turn
 // as separate processes on one virtual desktop, and the benchmark watches the
 // screen. Start-up runs from process creation until the first paint shows;
 // memory is read right after; then real clicks go in through SendInput and
@@ -39,6 +40,9 @@ constexpr double PRESS_FRAME_GOAL_MS = 1000.0 / 60;  // within one 60 Hz frame
 constexpr double LARGE_PIECES_PRESS_GOAL = 1.10;     // against the shipped set
 constexpr double MEMORY_GOAL_MB = 8.0;               // beyond the minimal program
 constexpr double LARGE_PIECES_MEMORY_GOAL_MB = 2.0;  // beyond the shipped set
+// Start-up against the minimal program decoding each of the 13 files once,
+// with every piece set: all that start-up may add to decoding its files.
+constexpr double DECODES_START_UP_GOAL = 1.10;
 
 // Generous: a program that decodes 32 pictures of 4096 x 4096 pixels needs
 // seconds for them, and one that scaled them on every paint would need
@@ -294,6 +298,7 @@ struct Measured {
     std::vector<bench::PieceSet> sets;
     std::vector<Results> quendril;   // by set
     std::vector<Results> yardstick;  // by set: the minimal program with the same loads
+    std::vector<Results> decodes;    // by set: the minimal program decoding each file once
     Results minimal;
 };
 
@@ -323,6 +328,7 @@ void ReportStartUps(const Measured& m) {
     for (size_t i = 0; i < m.sets.size(); ++i) {
         const Samples& quendril = m.quendril[i].startupMs;
         const Samples& yardstick = m.yardstick[i].startupMs;
+        const Samples& decodes = m.decodes[i].startupMs;
         const bool shipped = i == 0;
         bench::PrintLine(
             "Start-up with the " + m.sets[i].name + " pieces: quendril " +
@@ -331,6 +337,10 @@ void ReportStartUps(const Measured& m) {
             bench::Summary(yardstick, "ms", "starts", 1) + "; quendril/that " +
             bench::Ratio(quendril.Median(), yardstick.Median()) + ", " +
             bench::RatioGoal(quendril.Median(), yardstick.Median(), m.sets[i].startUpGoal) +
+            "; the minimal program decoding each of the 13 files once " +
+            bench::Summary(decodes, "ms", "starts", 1) + "; quendril/that " +
+            bench::Ratio(quendril.Median(), decodes.Median()) + ", " +
+            bench::RatioGoal(quendril.Median(), decodes.Median(), DECODES_START_UP_GOAL) +
             "; the minimal program alone " +
             (shipped ? bench::Summary(m.minimal.startupMs, "ms", "starts", 1)
                      : "median " + Ms(m.minimal.startupMs.Median())) +
@@ -378,10 +388,17 @@ bool RunRounds(const Counts& counts, const std::vector<Subject>& subjects,
     return true;
 }
 
-// Quendril and the yardstick start in each piece set's own scratch folder;
+// The programs to start, by path.
+struct Programs {
+    std::wstring quendril;
+    std::wstring minimal;
+    std::wstring yardstick;  // the minimal program making Quendril's 33 loads
+    std::wstring decodes;    // the minimal program decoding each of the 13 files once
+};
+
+// Quendril and the yardsticks start in each piece set's own scratch folder;
 // the folders go when the run ends.
-int Run(const Counts& counts, const std::wstring& quendril, const std::wstring& minimal,
-        const std::wstring& yardstick) {
+int Run(const Counts& counts, const Programs& programs) {
     std::vector<std::unique_ptr<bench::GatheredSet>> sets;
     if (!bench::GatherPieceSets(counts.quick, sets)) {
         bench::PrintFailure("the piece sets could not be gathered");
@@ -390,12 +407,16 @@ int Run(const Counts& counts, const std::wstring& quendril, const std::wstring& 
     std::vector<Subject> subjects;
     for (const std::unique_ptr<bench::GatheredSet>& set : sets) {
         const std::string& name = set->pieces.name;
-        subjects.push_back(Quendril(name, quendril, set->folder.Path(), counts.pressesPerRound));
-        // The yardstick's presses are the minimal program's: they are not timed.
-        subjects.push_back(Minimal("minimal making the " + name + " loads", yardstick,
+        subjects.push_back(
+            Quendril(name, programs.quendril, set->folder.Path(), counts.pressesPerRound));
+        // The yardsticks' presses are the minimal program's: they are not timed.
+        subjects.push_back(Minimal("minimal making the " + name + " loads", programs.yardstick,
                                    set->folder.Path(), 0));
+        subjects.push_back(Minimal("minimal decoding the " + name + " files once",
+                                   programs.decodes, set->folder.Path(), 0));
     }
-    subjects.push_back(Minimal("minimal", minimal, Folder(minimal), counts.pressesPerRound));
+    subjects.push_back(Minimal("minimal", programs.minimal, Folder(programs.minimal),
+                               counts.pressesPerRound));
     std::vector<Results> results;
     if (!RunRounds(counts, subjects, results)) {
         return 1;
@@ -403,8 +424,9 @@ int Run(const Counts& counts, const std::wstring& quendril, const std::wstring& 
     Measured m;
     for (size_t i = 0; i < sets.size(); ++i) {
         m.sets.push_back(sets[i]->pieces);
-        m.quendril.push_back(results[2 * i]);
-        m.yardstick.push_back(results[2 * i + 1]);
+        m.quendril.push_back(results[3 * i]);
+        m.yardstick.push_back(results[3 * i + 1]);
+        m.decodes.push_back(results[3 * i + 2]);
     }
     m.minimal = results.back();
     ReportPresses(m);
@@ -415,17 +437,21 @@ int Run(const Counts& counts, const std::wstring& quendril, const std::wstring& 
 
 }  // namespace
 
-// Usage: quendril_bench_screen [--quick] [QUENDRIL_EXE [MINIMAL_EXE [YARDSTICK_EXE]]]
+// Usage: quendril_bench_screen [--quick]
+//            [QUENDRIL_EXE [MINIMAL_EXE [YARDSTICK_EXE [DECODES_EXE]]]]
 // Without paths it takes the build's: ..\app\quendril.exe, and the minimal
-// program and its build with the picture loads beside this one.
+// program and its builds with the picture loads beside this one.
 int wmain(int argc, wchar_t** argv) {
     int next = 1;
     bool quick = argc > next && std::wcscmp(argv[next], L"--quick") == 0;
     next += quick ? 1 : 0;
-    std::wstring here = OwnFolder();
-    std::wstring quendril = argc > next ? argv[next] : here + L"\\..\\app\\quendril.exe";
-    std::wstring minimal = argc > next + 1 ? argv[next + 1] : here + L"\\quendril_minimal.exe";
-    std::wstring yardstick =
-        argc > next + 2 ? argv[next + 2] : here + L"\\quendril_minimal_loads.exe";
-    return Run(quick ? QUICK : FULL, quendril, minimal, yardstick);
+    const std::wstring here = OwnFolder();
+    auto path = [&](int i, const wchar_t* built) {
+        return argc > next + i ? std::wstring(argv[next + i]) : here + built;
+    };
+    const Programs programs = {path(0, L"\\..\\app\\quendril.exe"),
+                               path(1, L"\\quendril_minimal.exe"),
+                               path(2, L"\\quendril_minimal_loads.exe"),
+                               path(3, L"\\quendril_minimal_decodes.exe")};
+    return Run(quick ? QUICK : FULL, programs);
 }

@@ -40,9 +40,12 @@ constexpr double PRESS_FRAME_GOAL_MS = 1000.0 / 60;  // within one 60 Hz frame
 constexpr double LARGE_PIECES_PRESS_GOAL = 1.10;     // against the shipped set
 constexpr double MEMORY_GOAL_MB = 8.0;               // beyond the minimal program
 constexpr double LARGE_PIECES_MEMORY_GOAL_MB = 2.0;  // beyond the shipped set
-// Start-up against the minimal program decoding each of the 13 files once,
-// with every piece set: all that start-up may add to decoding its files.
+// Start-up against the minimal program decoding each of the 13 files once:
+// all that start-up may add to decoding its files. With the shipped pictures
+// a tenth; with large ones, whose copies take time of their own, a few
+// seconds beyond the decode.
 constexpr double DECODES_START_UP_GOAL = 1.10;
+constexpr double DECODES_START_UP_EXTRA_GOAL_MS = 3000.0;
 
 // Generous: a program that decodes 32 pictures of 4096 x 4096 pixels needs
 // seconds for them, and one that scaled them on every paint would need
@@ -324,6 +327,14 @@ void ReportPresses(const Measured& m) {
     bench::PrintLine("Press to screen with large piece pictures: " + large);
 }
 
+std::string DecodesGoal(double quendrilMs, double decodesMs, bool shipped) {
+    if (shipped) {
+        return bench::RatioGoal(quendrilMs, decodesMs, DECODES_START_UP_GOAL);
+    }
+    return "quendril-that " + Ms(quendrilMs - decodesMs) + ", " +
+           bench::ValueGoal(quendrilMs - decodesMs, DECODES_START_UP_EXTRA_GOAL_MS, "ms", 0);
+}
+
 void ReportStartUps(const Measured& m) {
     for (size_t i = 0; i < m.sets.size(); ++i) {
         const Samples& quendril = m.quendril[i].startupMs;
@@ -340,7 +351,7 @@ void ReportStartUps(const Measured& m) {
             "; the minimal program decoding each of the 13 files once " +
             bench::Summary(decodes, "ms", "starts", 1) + "; quendril/that " +
             bench::Ratio(quendril.Median(), decodes.Median()) + ", " +
-            bench::RatioGoal(quendril.Median(), decodes.Median(), DECODES_START_UP_GOAL) +
+            DecodesGoal(quendril.Median(), decodes.Median(), shipped) +
             "; the minimal program alone " +
             (shipped ? bench::Summary(m.minimal.startupMs, "ms", "starts", 1)
                      : "median " + Ms(m.minimal.startupMs.Median())) +

@@ -191,10 +191,11 @@ Gdiplus::ARGB BlueSquareOnClear(int x, int y, int width, int height) {
 }
 
 // Written through a lock rather than pixel by pixel, so that pictures of
-// millions of pixels are quick to make. GDI+ saves a BMP in 24 bits
-// whatever the bitmap's format.
+// millions of pixels are quick to make. The bitmap is in the pattern's own
+// format, since that is what an encoder may keep: Wine 8 saves any BMP in
+// 24 bits, Wine 10 saves a 32-bit ARGB bitmap's alpha too.
 bool SaveBitmap(const Pattern& pattern, const std::wstring& path) {
-    Gdiplus::Bitmap bitmap(pattern.width, pattern.height, PixelFormat32bppARGB);
+    Gdiplus::Bitmap bitmap(pattern.width, pattern.height, pattern.format);
     Gdiplus::Rect whole(0, 0, pattern.width, pattern.height);
     Gdiplus::BitmapData data;
     if (bitmap.LockBits(&whole, Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB, &data) !=

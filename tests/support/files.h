@@ -30,7 +30,7 @@ bool WriteBytes(const std::wstring& path, const std::string& bytes);
 // Whether the file can be deleted, and deletes it if it can: GDI+ holds a
 // picture's file open for as long as the picture decoded from it lives, so
 // a file that stays is one a picture still holds.
-bool FileIsFree(const std::wstring& path);
+[[nodiscard]] bool FileIsFree(const std::wstring& path);
 
 // While it lives, `folder` is the working directory; the one before is
 // current again when it goes. The program finds its pictures in the working

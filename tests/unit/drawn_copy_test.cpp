@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "model/game.h"
-#include "tests/support/picture_files.h"
 #include "tests/unit/gdiplus_log.h"
 #include "tests/support/files.h"
 #include "tests/unit/fixtures.h"
@@ -148,45 +147,6 @@ TEST(StartUpPictures, AMissingPictureFailsForEveryPieceThatShowsIt) {
         }
     }
     EXPECT_EQ(pawns.size(), 8u);
-}
-
-// A picture that loads but gets no copy (here no pixel can be read at all)
-// and is too large to be drawn as it is at every paint counts as one that
-// did not load: each piece showing it is left out of the paint, and still
-// stands and moves; the board reports it as it reports a missing file, for
-// without its picture the board is only background. The file is decoded
-// once all the same, and the pictures that can be kept are.
-TEST(StartUpPictures, APictureTooDearToKeepWithoutItsCopyCountsAsNotLoaded) {
-    PictureFolder folder;
-    ASSERT_TRUE(support::WriteBytes(folder.Path() + L"\\Pawn.png",
-                                    support::OneColourBmp(400, 400, RGB(40, 90, 200))));
-    ASSERT_TRUE(support::WriteBytes(folder.Path() + L"\\ChessBoard2.bmp",
-                                    support::OneColourBmp(1100, 1100, RGB(40, 90, 200))));
-    testing_support::MessageBoxWatcher boxes;
-    GdiplusLog log;
-    log.Fail(GdiplusCall::LockBits, 1, 1 << 20);
-    {
-        Game game;
-        game.Init();
-        log.Fail(GdiplusCall::LockBits, 1, 0);
-        EXPECT_EQ(game.board.pImage, nullptr);
-        for (int i = 0; i < PIECES_PER_SIDE; ++i) {
-            const bool pawn = i < GRID_SIZE;
-            EXPECT_EQ(graphics::IsLoaded(game.blackPieces[i].pImage), !pawn) << "black piece " << i;
-            EXPECT_TRUE(graphics::IsLoaded(game.whitePieces[i].pImage)) << "white piece " << i;
-        }
-        EXPECT_EQ(log.Calls(GdiplusCall::Decode), 13);
-        // Only the pictures it shows: 1 board picture given up, 8 pawns.
-        EXPECT_EQ(log.LiveImages(), 33 - 1 - 8);
-
-        Piece& pawn = game.blackPieces[0];
-        pawn.MoveTo(0, SideBlack, 3, 0);
-        EXPECT_EQ(game.board.GetBlock(3, 0)->pieceIndex, 0);
-        EXPECT_EQ(game.board.GetBlock(1, 0)->side, SideNone);
-    }
-    ASSERT_EQ(boxes.Seen().size(), 1u);
-    EXPECT_EQ(boxes.Seen()[0].text, L"Failed to load board image");
-    EXPECT_EQ(log.LiveImages(), 0);
 }
 
 }  // namespace

@@ -74,6 +74,9 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ShrinkByArea, ::testing::Values(
                {0xFF808080, 0xFF808080,
                 WHITE, BLACK}},
     ShrinkCase{"TallerThanWide", 1, 3, {WHITE, WHITE, BLACK}, 1, 1, {0xFFAAAAAA}},
+    // The middle row is shared half and half between the two target rows:
+    // a share too large there shows in the alpha, which must stay opaque.
+    ShrinkCase{"ThreeIntoTwoDown", 1, 3, {WHITE, BLACK, BLACK}, 1, 2, {0xFFAAAAAA, BLACK}},
     // Averaged straight, the clear white would tint the red pink.
     ShrinkCase{"TransparentPixelsWeighNothing", 2, 1, {0xFFFF0000, 0x00FFFFFF}, 1, 1,
                {0x80800000}}),
@@ -694,7 +697,7 @@ TEST_P(EveryPath, GivesTheReferenceCopy) {
     // not hand over.
     EXPECT_EQ(log.Calls(GdiplusCall::Draw) > 0, c.path == Path::Redrawn);
     EXPECT_EQ(log.LiveImages(), 1) << "images left besides the copy";
-    FileIsFree(path);
+    EXPECT_TRUE(FileIsFree(path));
 }
 
 constexpr Gdiplus::PixelFormat ARGB = PixelFormat32bppARGB;
@@ -747,7 +750,7 @@ TEST(DrawnCopyEnlarged, BlendsNeighbouringPixels) {
     }
     // Under Wine every other pixel falls halfway between two stripes.
     EXPECT_GE(blended, 20);
-    FileIsFree(path);
+    EXPECT_TRUE(FileIsFree(path));
 }
 
 // ---- What is kept as loaded ----
@@ -781,6 +784,34 @@ TEST(PrepareForDrawing, NeverAsksForABitmapOfTwoGigabytesOrMore) {
         EXPECT_EQ(graphics::PrepareForDrawing(picture.pImage, size.cx, size.cy), picture.pImage)
             << size.cx << " x " << size.cy;
         EXPECT_EQ(log.Calls(GdiplusCall::NewBitmap), 0) << size.cx << " x " << size.cy;
+    }
+    EXPECT_TRUE(graphics::IsLoaded(picture.pImage));
+}
+
+// The limit itself: a bitmap of 2^31 bytes is never asked for, and one of a
+// pixel less, or a row less, is. The log refuses those, so that no 2 GB is
+// taken; the original is then kept.
+TEST(PrepareForDrawing, AsksForABitmapOnlyUnderTwoGigabytes) {
+    PictureFolder folder;
+    ImageOwner picture = {graphics::LoadPicture(L".\\Rook.png")};
+    ASSERT_TRUE(graphics::IsLoaded(picture.pImage));
+    struct Size {
+        int width;
+        int height;
+        bool asked;
+    };
+    // 256,999 x 2,089 is 2^29 - 1 pixels.
+    const Size sizes[] = {{8192, 65536, false}, {65536, 8192, false}, {8192, 65535, true},
+                          {65535, 8192, true},  {256999, 2089, true}};
+    for (const Size& size : sizes) {
+        testing_support::GdiplusLog log;
+        log.Fail(GdiplusCall::NewBitmap, 1, ALL_CALLS);
+        EXPECT_EQ(graphics::PrepareForDrawing(picture.pImage, size.width, size.height),
+                  picture.pImage)
+            << size.width << " x " << size.height;
+        EXPECT_EQ(log.LargestBitmap(),
+                  size.asked ? static_cast<long long>(size.width) * size.height : 0)
+            << size.width << " x " << size.height;
     }
     EXPECT_TRUE(graphics::IsLoaded(picture.pImage));
 }
@@ -857,7 +888,7 @@ TEST_P(FailingGdiplus, StillShowsThePictureAndLeavesNothingBehind) {
     delete picture.pImage;
     picture.pImage = nullptr;
     EXPECT_EQ(log.LiveImages(), 0);
-    FileIsFree(path);
+    EXPECT_TRUE(FileIsFree(path));
 }
 
 constexpr Pattern LARGE_SQUARE = {"", 124, 124, FileKind::Png, PixelFormat32bppARGB,
@@ -866,7 +897,13 @@ constexpr Pattern LONG_SQUARE = {"", 248, 31, FileKind::Png, PixelFormat32bppARG
                                  BlueSquareOnClear};
 constexpr Pattern SMALL_SQUARE = {"", 20, 20, FileKind::Png, PixelFormat32bppARGB,
                                   BlueSquareOnClear};
+constexpr Pattern SQUARE_AT_SIZE = {"", 62, 62, FileKind::Png, PixelFormat32bppARGB,
+                                    BlueSquareOnClear};
 constexpr Pattern METAFILE_SQUARE = {"", 100, 100, FileKind::Metafile, 0, BlueSquareOnClear};
+// More than four times the copy's pixels, which a raster picture may not be
+// to be kept without its copy.
+constexpr Pattern LARGE_METAFILE_SQUARE = {"", 200, 200, FileKind::Metafile, 0,
+                                           BlueSquareOnClear};
 constexpr int ALL = 1000;
 
 INSTANTIATE_TEST_SUITE_P(Calls, FailingGdiplus, ::testing::Values(
@@ -886,7 +923,15 @@ INSTANTIATE_TEST_SUITE_P(Calls, FailingGdiplus, ::testing::Values(
     FailureCase{"LongAveragedPixelsLocked", LONG_SQUARE, GdiplusCall::LockBits, 2, ALL, false},
     FailureCase{"SmallNoBitmapToEnlargeInto", SMALL_SQUARE, GdiplusCall::NewBitmap, 1, ALL, false},
     FailureCase{"SmallCopyNotWrittenOnce", SMALL_SQUARE, GdiplusCall::LockBits, 2, 1, true},
-    FailureCase{"MetafileNotDrawn", METAFILE_SQUARE, GdiplusCall::Draw, 1, ALL, false}),
+    // At the drawn size its pixels are copied under two locks, the copy's
+    // inside the decoded picture's; the copy's cannot be written, and the
+    // decoded picture must be unlocked again to be read another way.
+    FailureCase{"AtSizeCopyPixelsLocked", SQUARE_AT_SIZE, GdiplusCall::LockBits, 2, 1, true},
+    FailureCase{"MetafileNotDrawn", METAFILE_SQUARE, GdiplusCall::Draw, 1, ALL, false},
+    // A metafile is kept whatever its size: its copy fails only where there
+    // is no memory for a bitmap of the drawn size.
+    FailureCase{"LargeMetafileNotDrawn", LARGE_METAFILE_SQUARE, GdiplusCall::Draw, 1, ALL,
+                false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Read once per start-up ----
@@ -973,7 +1018,39 @@ TEST_P(PictureCacheFailing, GivesTheSecondRequestItsCopyAndLeavesNothingBehind) 
         EXPECT_EQ(log.Calls(GdiplusCall::Decode), c.decodes);
     }
     EXPECT_EQ(log.LiveImages(), 0);
-    FileIsFree(path);
+    EXPECT_TRUE(FileIsFree(path));
+}
+
+// A file whose copy cannot be cloned leaves the cache; the others stay, each
+// still read once, whichever place the one that leaves had.
+TEST(PictureCache, AFileWhoseCopyIsNotClonedLeavesTheOthersCached) {
+    PictureFolder folder;
+    const std::wstring first = WritePicture(LARGE_SQUARE, L"first.png");
+    const std::wstring second = WritePicture(LARGE_SQUARE, L"second.png");
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    testing_support::GdiplusLog log;
+    {
+        graphics::PictureCache cache;
+        ImageOwner firstCopy = {cache.Take(first.c_str(), 62, 62)};
+        ImageOwner secondCopy = {cache.Take(second.c_str(), 62, 62)};
+        ASSERT_EQ(log.Calls(GdiplusCall::Decode), 2);
+
+        log.Fail(GdiplusCall::Clone, 1, ALL);
+        ImageOwner firstOwn = {cache.Take(first.c_str(), 62, 62)};
+        log.Fail(GdiplusCall::Clone, 1, 0);
+        ExpectWholeCopy(firstOwn.pImage, BlueSquare, Edges::Blend);
+
+        ImageOwner secondAgain = {cache.Take(second.c_str(), 62, 62)};
+        EXPECT_EQ(log.Calls(GdiplusCall::Decode), 2) << "the second file was read again";
+        ExpectWholeCopy(secondAgain.pImage, BlueSquare, Edges::Blend);
+        ImageOwner firstAgain = {cache.Take(first.c_str(), 62, 62)};
+        EXPECT_EQ(log.Calls(GdiplusCall::Decode), 3) << "the first file was not read again";
+        ExpectWholeCopy(firstAgain.pImage, BlueSquare, Edges::Blend);
+    }
+    EXPECT_EQ(log.LiveImages(), 0);
+    EXPECT_TRUE(FileIsFree(first));
+    EXPECT_TRUE(FileIsFree(second));
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, PictureCacheFailing, ::testing::Values(

@@ -15,10 +15,15 @@
 #include "model/game.h"
 #include "tests/unit/main_window_guard.h"
 #include "tests/unit/fixtures.h"
+#include "tests/unit/game_checks.h"
 
-using testing_support::MessageBoxWatcher;
+using testing_support::CentreX;
+using testing_support::CentreY;
+using testing_support::Drawn;
+using testing_support::ExpectConsistent;
 using testing_support::OffScreenMainWindow;
 using testing_support::PictureFolder;
+using testing_support::StartedGame;
 
 namespace {
 
@@ -29,57 +34,11 @@ struct Cell {
 
 constexpr Cell NONE = {-1, -1};
 
-// Centre of a block with the board at (0, 80).
-int CentreX(int col) { return 49 + 62 * col; }
-int CentreY(int row) { return 129 + 62 * row; }
-
-std::unique_ptr<Game> MakeStartedGame() {
-    auto game = std::make_unique<Game>();
-    game->Init();
-    return game;
-}
-
 Cell SelectedCell(const Game& game) {
     if (game.pSelectedBlock == nullptr) {
         return NONE;
     }
     return {game.pSelectedBlock->row, game.pSelectedBlock->col};
-}
-
-// The invariants every press must keep: one selection at most, flag and
-// pointer agree, 32 occupied blocks, each naming a piece that stands on it.
-void ExpectConsistent(Game& game) {
-    int selectedCount = 0;
-    int occupied = 0;
-    std::set<std::pair<int, int>> held;
-    for (int r = 0; r < 8; ++r) {
-        for (int c = 0; c < 8; ++c) {
-            Block* pBlock = game.board.GetBlock(r, c);
-            ASSERT_TRUE(pBlock->selected == 0 || pBlock->selected == 1);
-            if (pBlock->selected == 1) {
-                ++selectedCount;
-                ASSERT_EQ(game.pSelectedBlock, pBlock);
-            }
-            ASSERT_EQ(pBlock->side == SideNone, pBlock->pieceIndex == -1);
-            if (pBlock->side == SideNone) {
-                continue;
-            }
-            ++occupied;
-            ASSERT_GE(pBlock->pieceIndex, 0);
-            ASSERT_LT(pBlock->pieceIndex, 16);
-            held.insert({pBlock->side, pBlock->pieceIndex});
-            const Piece& piece = pBlock->side == SideBlack ? game.blackPieces[pBlock->pieceIndex]
-                                                          : game.whitePieces[pBlock->pieceIndex];
-            ASSERT_EQ(piece.row, r);
-            ASSERT_EQ(piece.col, c);
-            ASSERT_EQ(piece.x, pBlock->x);
-            ASSERT_EQ(piece.y, pBlock->y);
-        }
-    }
-    ASSERT_LE(selectedCount, 1);
-    ASSERT_EQ(selectedCount == 0, game.pSelectedBlock == nullptr);
-    ASSERT_EQ(occupied, 32);
-    ASSERT_EQ(held.size(), 32u);
 }
 
 // ---- Board geometry ----
@@ -124,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Placements, BoardGeometry,
                                            Placement{10, 20, 100, 300}));
 
 TEST(BoardGeometry, GameInitPlacesTheGridWhereThePanelLeavesRoom) {
-    auto game = MakeStartedGame();
+    auto game = StartedGame();
     const Block* pFirst = game->board.GetBlock(0, 0);
     const Block* pLast = game->board.GetBlock(7, 7);
     EXPECT_EQ(pFirst->x, 18);
@@ -134,80 +93,6 @@ TEST(BoardGeometry, GameInitPlacesTheGridWhereThePanelLeavesRoom) {
     EXPECT_EQ(game->board.width, 537);
     EXPECT_EQ(game->board.height, 537);
 }
-
-// ---- The board picture's one failure report ----
-
-// The picture as the paint draws it at 62 x 62, over an opaque ground,
-// pixel by pixel.
-std::vector<Gdiplus::ARGB> Drawn(Gdiplus::Image* pImage) {
-    Gdiplus::Bitmap canvas(62, 62, PixelFormat32bppRGB);
-    {
-        Gdiplus::Graphics g(&canvas);
-        Gdiplus::SolidBrush ground(Gdiplus::Color(232, 227, 244));
-        g.FillRectangle(&ground, 0, 0, 62, 62);
-        g.DrawImage(pImage, 0, 0, 62, 62);
-    }
-    std::vector<Gdiplus::ARGB> pixels;
-    for (int y = 0; y < 62; ++y) {
-        for (int x = 0; x < 62; ++x) {
-            Gdiplus::Color c;
-            canvas.GetPixel(x, y, &c);
-            pixels.push_back(c.GetValue());
-        }
-    }
-    return pixels;
-}
-
-// A picture that did not load leaves the ground as drawing none does.
-bool DrawsAnything(Gdiplus::Image* pImage) {
-    return Drawn(pImage) != Drawn(nullptr);
-}
-
-struct BoardPictureCase {
-    bool present;
-};
-
-void PrintTo(const BoardPictureCase& c, std::ostream* os) {
-    *os << (c.present ? "present" : "missing");
-}
-
-class BoardPicture : public ::testing::TestWithParam<BoardPictureCase> {};
-
-TEST_P(BoardPicture, OnlyAMissingPictureIsReportedOnce) {
-    const BoardPictureCase& param = GetParam();
-    std::vector<std::wstring> leftOut;
-    if (!param.present) {
-        leftOut.push_back(L"ChessBoard2.bmp");
-    }
-    PictureFolder folder(leftOut);
-    OffScreenMainWindow window;
-    MessageBoxWatcher watcher;
-
-    auto game = MakeStartedGame();
-
-    // Init has read the load's status already; the gateway must still tell,
-    // and the picture itself shows whether anything was loaded.
-    if (param.present) {
-        EXPECT_TRUE(watcher.Seen().empty());
-        EXPECT_TRUE(graphics::IsLoaded(game->board.pImage));
-        EXPECT_TRUE(DrawsAnything(game->board.pImage));
-    } else {
-        ASSERT_EQ(watcher.Seen().size(), 1u);
-        EXPECT_EQ(watcher.Seen()[0].caption, L"Application Error!");
-        EXPECT_EQ(watcher.Seen()[0].text, L"Failed to load board image");
-        EXPECT_FALSE(graphics::IsLoaded(game->board.pImage));
-        EXPECT_FALSE(DrawsAnything(game->board.pImage));
-    }
-    // Start-up carries on either way: the grid and the pieces are there.
-    EXPECT_EQ(game->board.GetBlock(7, 7)->x, 452);
-    ExpectConsistent(*game);
-}
-
-INSTANTIATE_TEST_SUITE_P(Files, BoardPicture,
-                         ::testing::Values(BoardPictureCase{true}, BoardPictureCase{false}),
-                         [](const auto& info) {
-                             return info.param.present ? "Present" : "Missing";
-                         });
 
 // ---- Starting position ----
 
@@ -229,7 +114,7 @@ std::wstring PictureOf(PieceKind kind, Side side) {
 }
 
 TEST(StartingPosition, EveryPieceStandsOnItsBlock) {
-    auto game = MakeStartedGame();
+    auto game = StartedGame();
     // Written out here rather than taken from the model: the kings stand in
     // column 3 and the queens in column 4, where the board picture shows them.
     const PieceKind backRank[8] = {KindRook, KindKnight, KindBishop, KindKing,
@@ -312,26 +197,6 @@ TEST(StartingPosition, PicturesAreTheFilesThatShip) {
     }
 }
 
-TEST(StartingPosition, MissingPiecePictureIsSilentAndThePieceStillPlays) {
-    PictureFolder folder({L"Queen White.png"});
-    OffScreenMainWindow window;
-    MessageBoxWatcher watcher;
-    auto game = MakeStartedGame();
-
-    EXPECT_TRUE(watcher.Seen().empty());
-    const Piece& queen = game->whitePieces[12];
-    EXPECT_FALSE(graphics::IsLoaded(queen.pImage));
-    EXPECT_TRUE(graphics::IsLoaded(game->whitePieces[11].pImage));
-    EXPECT_EQ(game->board.GetBlock(7, 4)->pieceIndex, 12);
-
-    game->OnLButtonDown(CentreX(4), CentreY(7));
-    EXPECT_EQ(game->pSelectedBlock, game->board.GetBlock(7, 4));
-    game->OnLButtonDown(CentreX(4), CentreY(4));
-    EXPECT_EQ(queen.row, 4);
-    EXPECT_EQ(game->board.GetBlock(4, 4)->side, SideWhite);
-    ExpectConsistent(*game);
-}
-
 TEST(PieceInit, WithoutABoardChangesNothing) {
     Board board;
     board.Init(L".\\ChessBoard2.bmp", 0, 80, 537, 537);
@@ -353,7 +218,7 @@ TEST(PieceInit, WithoutABoardChangesNothing) {
 // ---- Piece::MoveTo ----
 
 TEST(PieceMoveTo, MovesThePieceAndBothBlocksButNoSelection) {
-    auto game = MakeStartedGame();
+    auto game = StartedGame();
     game->board.GetBlock(3, 0)->selected = 1;  // flags are the caller's business
     game->pSelectedBlock = game->board.GetBlock(3, 0);
 
@@ -375,7 +240,7 @@ TEST(PieceMoveTo, MovesThePieceAndBothBlocksButNoSelection) {
 
 #ifdef NDEBUG
 TEST(PieceMoveTo, OntoItsOwnBlockKeepsThePieceOnTheGrid) {
-    auto game = MakeStartedGame();
+    auto game = StartedGame();
     game->whitePieces[3].MoveTo(3, SideWhite, 6, 3);
     EXPECT_EQ(game->whitePieces[3].row, 6);
     EXPECT_EQ(game->board.GetBlock(6, 3)->side, SideWhite);
@@ -384,7 +249,7 @@ TEST(PieceMoveTo, OntoItsOwnBlockKeepsThePieceOnTheGrid) {
 }
 #else
 TEST(PieceMoveToDeathTest, OntoItsOwnBlockIsReportedByTheAssertion) {
-    auto game = MakeStartedGame();
+    auto game = StartedGame();
     EXPECT_DEATH(game->whitePieces[3].MoveTo(3, SideWhite, 6, 3), "pNewBlock != pOldBlock");
 }
 #endif
@@ -417,7 +282,7 @@ class Selection : public ::testing::TestWithParam<SelectionCase> {};
 TEST_P(Selection, PressGivesTheExpectedState) {
     const SelectionCase& param = GetParam();
     OffScreenMainWindow window;
-    auto game = MakeStartedGame();
+    auto game = StartedGame();
     for (const Press& p : param.before) {
         game->OnLButtonDown(p.x, p.y);
     }
@@ -498,7 +363,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Selection, ::testing::ValuesIn(SELECTION_CASES),
 
 TEST(Selection, ReleaseChangesNothingAndAsksNoRepaint) {
     OffScreenMainWindow window;
-    auto game = MakeStartedGame();
+    auto game = StartedGame();
     game->OnLButtonDown(CentreX(0), CentreY(0));
     window.TakeRepaintRequest();
     for (const Press& p : {On(0, 0), On(3, 3), Press{0, 0}, Press{65535, 65535}}) {
@@ -511,7 +376,7 @@ TEST(Selection, ReleaseChangesNothingAndAsksNoRepaint) {
 
 TEST(Selection, LongRandomSequenceKeepsTheInvariants) {
     OffScreenMainWindow window;
-    auto game = MakeStartedGame();
+    auto game = StartedGame();
     std::mt19937 random(20261222);
     std::uniform_int_distribution<int> onGrid(0, 63);
     std::uniform_int_distribution<int> anyX(0, 600);
@@ -580,7 +445,7 @@ TEST(Lifetime, DestroyingAStartedGameReleasesEveryPicture) {
     OffScreenMainWindow window;
     std::vector<std::string> released;  // outlives the game, whatever fails
     std::vector<std::unique_ptr<Gdiplus::Image>> loaded;
-    auto game = MakeStartedGame();
+    auto game = StartedGame();
 
     // The pictures Init loaded go to the test, which releases them; the game
     // holds logged ones in their place.

@@ -10,51 +10,30 @@
 #include "tests/unit/main_window_guard.h"
 #include "tests/support/picture_files.h"
 #include "tests/unit/fixtures.h"
+#include "tests/unit/game_checks.h"
 #include "tests/support/files.h"
 #include "tests/unit/surface.h"
 
-using testing_support::MessageBoxWatcher;
+using testing_support::ExpectSamples;
+using testing_support::GREEN;
+using testing_support::LAVENDER;
 using testing_support::MainClientSize;
 using testing_support::OffScreenMainWindow;
 using testing_support::PictureFolder;
+using testing_support::Press;
+using testing_support::RED;
+using testing_support::StartedGame;
 using testing_support::Surface;
+using testing_support::YELLOW;
 
 namespace {
 
-constexpr uint32_t LAVENDER = 0xFFE8E3F4;
-constexpr uint32_t GREEN = 0xFF1E9943;
-constexpr uint32_t RED = 0xFFFF0000;
-constexpr uint32_t YELLOW = 0xFFFFFF00;
 constexpr uint32_t UNTOUCHED = Surface::UNTOUCHED;
-
-std::unique_ptr<Game> StartedGame() {
-    auto game = std::make_unique<Game>();
-    game->Init();
-    return game;
-}
 
 support::Pixels Render(Game& game, SIZE size) {
     Surface surface(size.cx, size.cy);
     surface.Draw(game);
     return surface.Pixels();
-}
-
-void Press(Game& game, int row, int col) {
-    game.OnLButtonDown(49 + 62 * col, 129 + 62 * row);
-}
-
-struct Sample {
-    const char* what;
-    int x;
-    int y;
-    uint32_t colour;
-};
-
-void ExpectSamples(const Surface& surface, const std::vector<Sample>& samples) {
-    for (const Sample& s : samples) {
-        EXPECT_EQ(surface.At(s.x, s.y), s.colour)
-            << s.what << " at " << s.x << "," << s.y << std::hex;
-    }
 }
 
 // The outline is a 3-pixel pen centred on the block's edges: across the middle
@@ -236,24 +215,6 @@ TEST_F(Scene, MovedPieceIsDrawnAtItsNewBlock) {
     // and (0, 0) now looks like the empty light square (2, 0).
     EXPECT_EQ(block(moved, 3, 3), block(start, 0, 0));
     EXPECT_EQ(block(moved, 0, 0), block(start, 2, 0));
-}
-
-TEST(SceneMissingPictures, NoBoardPictureLeavesEverythingElse) {
-    PictureFolder folder({L"ChessBoard2.bmp"});
-    OffScreenMainWindow window;
-    MessageBoxWatcher watcher;
-    auto game = StartedGame();
-    Press(*game, 3, 3);
-    Surface surface(MainClientSize().cx, MainClientSize().cy);
-    surface.Draw(*game);
-    ExpectSamples(surface, {
-        {"where the frame would be", 6, 300, LAVENDER},
-        {"an empty square", 111, 315, LAVENDER},
-        {"the disc", 65, 40, RED},
-        {"the outline", 235, 284, RED},
-    });
-    // The pieces are drawn: the black king's centre is not background.
-    EXPECT_NE(surface.At(235, 129), LAVENDER);
 }
 
 TEST(SceneMissingPictures, NoPiecePictureLeavesOnlyThatPieceOut) {

@@ -1,5 +1,7 @@
 #include "tests/unit/surface.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 
 #include "app/shell.h"
@@ -55,6 +57,13 @@ uint32_t Surface::At(int x, int y) const {
 
 support::Pixels Surface::Pixels() const {
     return support::Pixels(width_, height_, pixels_);
+}
+
+void ExpectSamples(const Surface& surface, const std::vector<Sample>& samples) {
+    for (const Sample& s : samples) {
+        EXPECT_EQ(surface.At(s.x, s.y), s.colour)
+            << s.what << " at " << s.x << "," << s.y << std::hex;
+    }
 }
 
 }  // namespace testing_support

@@ -44,4 +44,21 @@ private:
     uint32_t* pixels_;
 };
 
+// The scene's colours, as a surface reads them.
+constexpr uint32_t LAVENDER = 0xFFE8E3F4;  // the background
+constexpr uint32_t GREEN = 0xFF1E9943;
+constexpr uint32_t RED = 0xFFFF0000;
+constexpr uint32_t YELLOW = 0xFFFFFF00;
+
+// A pixel the scene must hold, and what it stands for.
+struct Sample {
+    const char* what;
+    int x;
+    int y;
+    uint32_t colour;
+};
+
+// Each sample's pixel is its colour.
+void ExpectSamples(const Surface& surface, const std::vector<Sample>& samples);
+
 }  // namespace testing_support

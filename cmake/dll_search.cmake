@@ -38,17 +38,31 @@ function(quendril_import_names library out)
 endfunction()
 
 # quendril_system_import_library(DLL OUT): the path of MinGW's import library
-# for DLL (a name such as "gdiplus").
+# for DLL (a name such as "gdiplus"). The delay-import library is made from the
+# functions it names when CMake configures the build, so a change of it (a new
+# mingw-w64) configures the build again.
 function(quendril_system_import_library dll out)
   find_library(QUENDRIL_IMPORT_LIBRARY_${dll} NAMES lib${dll}.a NO_CACHE REQUIRED)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${QUENDRIL_IMPORT_LIBRARY_${dll}})
   set(${out} ${QUENDRIL_IMPORT_LIBRARY_${dll}} PARENT_SCOPE)
 endfunction()
 
-# quendril_delay_load(TARGET DLL...): TARGET loads each DLL on its first call
-# into it rather than at start-up. Every -lDLL of TARGET's link (its own, the
-# libraries' it links, the compiler's defaults) finds a delay-import library
-# of that name before MinGW's import library.
-function(quendril_delay_load target)
+# The build's own tool for what GNU ld leaves undone in the exe.
+function(quendril_pe_image_tool target out)
+  if(NOT QUENDRIL_PYTHON)
+    message(FATAL_ERROR "/usr/bin/python3 not found, which completes the exe's load configuration and delay imports: apt-get install python3")
+  endif()
+  set(tool ${PROJECT_SOURCE_DIR}/tools/pe_image.py)
+  # Its steps run after the link: a change of the tool links the target again.
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${tool})
+  set(${out} ${tool} PARENT_SCOPE)
+endfunction()
+
+# quendril_delay_import_libraries(TARGET DLL...): every -lDLL of TARGET's link
+# (its own, the libraries' it links, the compiler's defaults) finds a
+# delay-import library of that name before MinGW's import library. Alone, it
+# leaves the descriptors unlisted: quendril_delay_load does the rest.
+function(quendril_delay_import_libraries target)
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_delay_imports)
   file(MAKE_DIRECTORY ${dir})
   # The folder is searched first: a DLL dropped from the list must not stay
@@ -68,10 +82,13 @@ function(quendril_delay_load target)
     list(JOIN names "\n" exports)
     file(CONFIGURE OUTPUT ${dir}/${dll}.def
       CONTENT "LIBRARY ${dll}.dll\nEXPORTS\n${exports}\n" @ONLY)
+    # Run in the folder, so that dlltool names the descriptor
+    # __DELAY_IMPORT_DESCRIPTOR_lib<dll>_a, not after the build's path.
     add_custom_command(OUTPUT ${dir}/lib${dll}.a
-      COMMAND ${CMAKE_DLLTOOL} --machine i386:x86-64 --input-def ${dir}/${dll}.def
-              --dllname ${dll}.dll --output-delaylib ${dir}/lib${dll}.a
+      COMMAND ${CMAKE_DLLTOOL} --machine i386:x86-64 --input-def ${dll}.def
+              --dllname ${dll}.dll --output-delaylib lib${dll}.a
       DEPENDS ${dir}/${dll}.def
+      WORKING_DIRECTORY ${dir}
       VERBATIM)
     list(APPEND libraries ${dir}/lib${dll}.a)
   endforeach()
@@ -81,17 +98,36 @@ function(quendril_delay_load target)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${libraries})
 endfunction()
 
-# quendril_release_image(TARGET): after the link, the load-configuration
-# directory points at the exe's _load_config_used (GNU ld 2.40 and 2.44
-# leave it empty), then everything the exe does not run on goes (the symbol table and
-# the static runtime's DWARF), and last the delay-import address tables are
-# made writable again (GNU ld 2.44 makes .idata, which holds them, read-only,
-# and the delay-load helper writes them). tools/pe_image.py does both.
+# quendril_delay_load(TARGET DLL...): TARGET loads each DLL on its first call
+# into it rather than at start-up, and lists them in its delay-import
+# directory, as MSVC's /DELAYLOAD and LLD do: the link ends the descriptors'
+# table with a null one (delay_import_end.cpp), and after the link
+# tools/pe_image.py points data directory 13 at that table (GNU ld 2.40 and
+# 2.44 leave it empty). Call it before quendril_release_image, whose strip
+# takes away the symbols that step reads.
+function(quendril_delay_load target)
+  quendril_delay_import_libraries(${target} ${ARGN})
+  quendril_pe_image_tool(${target} tool)
+  target_sources(${target} PRIVATE ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/delay_import_end.cpp)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${QUENDRIL_PYTHON} ${tool} delay-directory $<TARGET_FILE:${target}>
+    VERBATIM)
+  set_property(TARGET ${target} PROPERTY QUENDRIL_DELAY_LOADED ${ARGN})
+endfunction()
+
+# quendril_release_image(TARGET): after the link (and after
+# quendril_delay_load's step), the load-configuration directory points at the
+# exe's _load_config_used (GNU ld 2.40 and 2.44 leave it empty), then
+# everything the exe does not run on goes (the symbol table and the static
+# runtime's DWARF), and last the delay-import address tables are made writable
+# again (GNU ld 2.44 makes .idata, which holds them, read-only, and the
+# delay-load helper writes them). tools/pe_image.py does all but the strip.
 function(quendril_release_image target)
-  if(NOT QUENDRIL_PYTHON)
-    message(FATAL_ERROR "/usr/bin/python3 not found, which completes the exe's load configuration: apt-get install python3")
+  get_target_property(delayed ${target} QUENDRIL_DELAY_LOADED)
+  if(NOT delayed)
+    message(FATAL_ERROR "quendril_release_image(${target}) comes after quendril_delay_load(${target} ...)")
   endif()
-  set(tool ${PROJECT_SOURCE_DIR}/tools/pe_image.py)
+  quendril_pe_image_tool(${target} tool)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${QUENDRIL_PYTHON} ${tool} load-config $<TARGET_FILE:${target}>
     COMMAND ${CMAKE_STRIP} --strip-all $<TARGET_FILE:${target}>

@@ -10,7 +10,7 @@ packages=(
   wine wine64 fonts-wine
   googletest
   xvfb xdotool imagemagick
-  python3-pil
+  python3-pil python3-pefile
 )
 
 missing=()

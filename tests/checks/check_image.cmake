@@ -1,16 +1,19 @@
 # Checks the guards of the exe a Windows user gets, as its PE fields show
-# them (read by binutils' objdump, not by the build's own tool):
+# them (read by binutils' objdump and by pefile, not by the build's own tool):
 #  - the load configuration's DependentLoadFlags is LOAD_LIBRARY_SEARCH_SYSTEM32
 #    (0x800), so that Windows 10 1607 and later look for its static imports
 #    in System32 only;
 #  - its static imports are kernel32 and msvcrt alone, everything else being
 #    delay-loaded after its entry has restricted the search;
+#  - its delay-import directory lists user32, gdi32 and gdiplus, as pefile
+#    reads it (check_imports.cmake), so that Windows tools see what it loads;
 #  - its delay-import address tables, in .idata, are writable;
 #  - it carries no debug sections;
 #  - it keeps ASLR (DYNAMIC_BASE, HIGH_ENTROPY_VA) and DEP (NX_COMPAT).
 # Every missing guard is reported, not just the first.
-#   cmake -DOBJDUMP=... -DEXE=... -P check_image.cmake   (or include() it)
+#   cmake -DOBJDUMP=... -DPYTHON=... -DEXE=... -P check_image.cmake   (or include() it)
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/check_imports.cmake)
 
 # The bytes at [address, address + length) of the image, as a hex string.
 function(quendril_image_bytes objdump exe address length out)
@@ -76,7 +79,31 @@ function(quendril_check_dependent_load_flags objdump exe dump problems_var)
   set(${problems_var} ${found} PARENT_SCOPE)
 endfunction()
 
-function(quendril_check_image objdump exe)
+# The DLLs that the delay-import directory lists must be the three the exe
+# delay-loads.
+function(quendril_check_delay_directory python exe problems_var)
+  set(found ${${problems_var}})
+  quendril_read_delay_imports(${python} ${exe} delayed)
+  string(REGEX MATCHALL "[^\n ]+ " lines "${delayed}")
+  set(dlls)
+  foreach(dll IN LISTS lines)
+    string(STRIP "${dll}" dll)
+    string(TOLOWER "${dll}" dll)
+    list(APPEND dlls ${dll})
+  endforeach()
+  list(REMOVE_DUPLICATES dlls)
+  list(SORT dlls)
+  if(NOT dlls STREQUAL "gdi32.dll;gdiplus.dll;user32.dll")
+    if(NOT dlls)
+      set(dlls "none")
+    endif()
+    list(JOIN dlls ", " dlls)
+    list(APPEND found "delay imports listed in the delay-import directory: ${dlls}, not gdi32.dll, gdiplus.dll and user32.dll")
+  endif()
+  set(${problems_var} ${found} PARENT_SCOPE)
+endfunction()
+
+function(quendril_check_image objdump python exe)
   execute_process(COMMAND ${objdump} -p -h ${exe} OUTPUT_VARIABLE dump RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "objdump failed on ${exe}")
@@ -84,6 +111,7 @@ function(quendril_check_image objdump exe)
   set(problems)
 
   quendril_check_dependent_load_flags(${objdump} ${exe} "${dump}" problems)
+  quendril_check_delay_directory(${python} ${exe} problems)
 
   string(REGEX MATCHALL "DLL Name: [^\r\n]+" imports "${dump}")
   set(static)
@@ -126,9 +154,9 @@ function(quendril_check_image objdump exe)
     list(JOIN problems "\n  " text)
     message(FATAL_ERROR "${exe} lacks a guard:\n  ${text}")
   endif()
-  message(STATUS "${exe}: static imports kernel32 and msvcrt only, no debug sections, DYNAMIC_BASE, HIGH_ENTROPY_VA, NX_COMPAT")
+  message(STATUS "${exe}: static imports kernel32 and msvcrt only, delay imports gdi32, gdiplus and user32 listed, a writable .idata, no debug sections, DYNAMIC_BASE, HIGH_ENTROPY_VA, NX_COMPAT")
 endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-  quendril_check_image(${OBJDUMP} ${EXE})
+  quendril_check_image(${OBJDUMP} ${PYTHON} ${EXE})
 endif()

@@ -1,12 +1,14 @@
 # Checks what an exe needs from Windows: only DLLs of System32 that every
 # installation has, and from gdiplus.dll only what GDI+ 1.0 exports, whether
-# imported at start-up or delay-loaded (the delay imports are read by
-# tools/pe_image.py: binutils shows none). A program gets 1.0
+# imported at start-up or delay-loaded (the delay imports are read from the
+# delay-import directory by pefile, as Windows tools read them, in
+# read_delay_imports.py: binutils shows none). A program gets 1.0
 # unless its manifest asks for 1.1; calling a 1.1 function there means the
 # program does not start at all. Wine exports every version, so only this
 # check shows the fault here.
 #   cmake -DOBJDUMP=... -DPYTHON=... -DEXE=... -P check_imports.cmake   (or include() it)
 cmake_minimum_required(VERSION 3.25)
+include_guard(GLOBAL)
 
 # Everything that GDI+ 1.1 added to the flat interface.
 set(QUENDRIL_GDIPLUS_1_1
@@ -18,17 +20,24 @@ set(QUENDRIL_GDIPLUS_1_1
   GdipImageSetAbort GdipGraphicsSetAbort
   GdipFindFirstImageItem GdipFindNextImageItem GdipGetImageItemData)
 
+# The delay imports of `exe`, one "DLL FUNCTION" a line, as pefile reads
+# them from its delay-import directory.
+function(quendril_read_delay_imports python exe out)
+  execute_process(COMMAND ${python} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/read_delay_imports.py ${exe}
+    OUTPUT_VARIABLE delayed ERROR_VARIABLE error RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "the delay-import directory of ${exe} cannot be read (${result}): ${error}")
+  endif()
+  set(${out} "${delayed}" PARENT_SCOPE)
+endfunction()
+
 function(quendril_check_imports objdump python exe)
   set(allowed gdi32.dll gdiplus.dll kernel32.dll msvcrt.dll user32.dll)
   execute_process(COMMAND ${objdump} -p ${exe} OUTPUT_VARIABLE dump RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "objdump failed on ${exe}")
   endif()
-  execute_process(COMMAND ${python} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../../tools/pe_image.py delay-imports ${exe}
-    OUTPUT_VARIABLE delayed RESULT_VARIABLE result)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "tools/pe_image.py could not read the delay imports of ${exe}")
-  endif()
+  quendril_read_delay_imports(${python} ${exe} delayed)
   string(REGEX MATCHALL "DLL Name: [^\r\n]+" imports "${dump}")
   string(REGEX MATCHALL "[^\n ]+\\.dll " delayed_dlls "${delayed}")
   if(NOT imports)

@@ -19,10 +19,10 @@ extern WCHAR g_className[TEXT_MAX];
 
 BOOL CreateMainWindow(HINSTANCE instance, int showCommand);
 
-// What the entry does before its message loop: the title and the class name
+// What wWinMain does before its message loop: the title and the class name
 // loaded from the resources linked into the program, the class registered,
 // GDI+ started (once per process; it is never shut down, since pictures are
-// still released after the entry returns), and the main window created, the
+// still released after wWinMain returns), and the main window created, the
 // model set up and the window shown with `showCommand` and painted. FALSE
 // when the window could not be made. The tests and the benchmark start the
 // real window through it too.

@@ -8,7 +8,7 @@
 
 namespace bench {
 
-// Starts the main window as the program's entry does, without taking the
+// Starts the main window as the program's wWinMain does, without taking the
 // focus from anyone, and counts the paints its procedure answers. Null when
 // the window could not be created.
 HWND ShowMainWindow();

@@ -2,7 +2,7 @@
 # its KnownDLLs in the application's folder first, so a DLL of the right name
 # left beside the exe would run inside it. The exe closes that door in three
 # ways, each for what the others cannot reach:
-#  - its entry (app/main.cpp) restricts the search to System32 with
+#  - QuendrilEntry (app/main.cpp) restricts the search to System32 with
 #    SetDefaultDllDirectories before anything else runs, for every DLL loaded
 #    later, and for whatever those DLLs load in turn;
 #  - user32, gdi32 and gdiplus are delay-loaded, so they and their own

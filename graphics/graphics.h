@@ -10,7 +10,7 @@
 namespace graphics {
 
 // Starts GDI+ with its own background thread, so no hook calls are needed.
-// Nothing shuts it down: pictures are still released after the entry returns.
+// Nothing shuts it down: pictures are still released after wWinMain returns.
 void Start(ULONG_PTR* pToken);
 
 // Loads a picture without embedded colour management. The result is null only

@@ -4,7 +4,7 @@
 
 HWND g_hMainWnd = nullptr;
 
-// Built before the entry runs and destroyed at process exit, after the entry
+// Built before wWinMain runs and destroyed at process exit, after wWinMain
 // has returned; GDI+ is never shut down, so the pictures can still be freed.
 Game g_game;
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the README's two commands on a fresh, minimal Debian 12 or 13.
 #
-#   tools/fresh-debian.sh RELEASE [ROOT]
+#   tools/fresh-debian.sh [--tmpdir DIR] RELEASE [ROOT]
 #
 # RELEASE is bookworm (Debian 12) or trixie (Debian 13). Run it as root on a
 # Debian machine with debootstrap installed. It makes a new minimal root in
@@ -22,13 +22,27 @@
 # every exit, in reverse order. A command that fails makes the script fail,
 # after the other one has run too.
 #
+# With --tmpdir, everything runs in the root with TMPDIR=DIR, a folder made
+# there (owned by root, mode 0700) once /tmp is mounted: a machine whose users
+# keep their temporary files apart, as many do. Without it TMPDIR is unset.
+#
 # It takes ten minutes or more and downloads about half a gigabyte: CI does
 # not run it.
 set -euo pipefail
 
-usage() { echo "usage: $0 bookworm|trixie [ROOT]" >&2; exit 2; }
+usage() { echo "usage: $0 [--tmpdir DIR] bookworm|trixie [ROOT]" >&2; exit 2; }
 say() { echo "fresh-debian: $*" >&2; }
 
+tmpdir=""
+if [ "${1:-}" = --tmpdir ]; then
+  [ $# -ge 2 ] || usage
+  tmpdir=$2
+  shift 2
+  case $tmpdir in
+    /*) ;;
+    *) say "--tmpdir takes a folder's absolute path inside the root"; exit 2 ;;
+  esac
+fi
 [ $# -ge 1 ] && [ $# -le 2 ] || usage
 release=$1
 case $release in
@@ -180,15 +194,18 @@ mount_in /dev --bind /dev
 mount_in /dev/pts --bind /dev/pts
 mount_in /dev/shm -t tmpfs -o mode=1777 shm
 mount_in /tmp -t tmpfs -o mode=1777 tmp
+[ -z "$tmpdir" ] || install -d -m 0700 "$root$tmpdir"
 
 git clone -q --no-checkout "$project" "$root/root/quendril"
 git -C "$root/root/quendril" checkout -q --detach "$commit"
 
 # ---- The two commands ----
 
+root_environment=(HOME=/root TERM="${TERM:-dumb}" LANG=C.UTF-8
+  PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin)
+[ -z "$tmpdir" ] || root_environment+=(TMPDIR="$tmpdir")
 in_root() {
-  chroot "$root" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" LANG=C.UTF-8 \
-    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
+  chroot "$root" /usr/bin/env -i "${root_environment[@]}" "$@"
 }
 installed_packages() {
   in_root dpkg-query -W -f='${db:Status-Abbrev}\n' | grep -c '^ii' || true
@@ -223,6 +240,7 @@ run_command test "bash tools/test.sh"
 echo
 echo "fresh-debian: $release ($(. "$root/etc/os-release" && echo "$PRETTY_NAME")), commit $commit"
 echo "  date $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, mirror $mirror"
+echo "  TMPDIR ${tmpdir:-unset}"
 echo "  $(in_root wine --version 2>/dev/null || echo "no wine"), $(in_root x86_64-w64-mingw32-g++-posix --version 2>/dev/null | head -n 1), $(in_root cmake --version 2>/dev/null | head -n 1)"
 echo "  debootstrap: ${bootstrap_seconds} s"
 for r in "${results[@]}"; do

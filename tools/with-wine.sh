@@ -25,6 +25,53 @@ if ! flock -n 9; then
   flock 9
 fi
 
+# Debian's Wine keeps its server's sockets in /run/user/UID/wine when that
+# user's runtime folder exists, as a login session makes it, and otherwise in
+# a folder of its own under TMPDIR (or /tmp); XDG_RUNTIME_DIR plays no part.
+# On the second way Debian 13's Wine 10 frees the string it read from the
+# environment, so every Wine start aborts ("free(): invalid pointer", exit
+# 134), wineboot included, whenever TMPDIR is set, to anything, and
+# /run/user/UID does not exist: in a fresh minimal root, say, or a container.
+# There the folder is made, private to this user, and Wine keeps its sockets
+# in it as it does on a desktop, while TMPDIR keeps its meaning for the
+# compiler, CMake and the tests. (Unsetting TMPDIR for Wine alone works too,
+# but only if no Wine start under the command ever saw it: one that did would
+# look for its server elsewhere and start a second.) Nothing is made where
+# TMPDIR is unset, the folder exists, or Wine copes, as Debian 12's Wine 8
+# does: there the folder would only move the sockets, out of reach of the
+# next client of every Wine server already running.
+runtime_dir=/run/user/$(id -u)
+
+# Whether a Wine server started here aborts. A new, empty prefix has no
+# server, so `wineserver -k` only works out where its sockets would be and
+# ends; the folder that made under TMPDIR goes again. (The shell reports a
+# process killed by a signal on its own standard error, hence the braces.)
+wine_aborts_here() {
+  local probe status=0 name=""
+  probe=$(mktemp -d "$build_dir/wine-probe.XXXXXX")
+  { WINEPREFIX=$probe wineserver -k >/dev/null 2>&1 9>&-; } 2>/dev/null || status=$?
+  read -r name <"$probe/wineserver" 2>/dev/null || true
+  case $name in
+    wine-??????) rm -rf "$TMPDIR/$name" ;;
+  esac
+  rm -rf "$probe"
+  [ "$status" -eq 134 ]
+}
+
+make_runtime_dir() {
+  echo "with-wine: Wine aborts when TMPDIR is set and $runtime_dir is missing; making $runtime_dir" >&2
+  if ! { [ -d /run/user ] || mkdir -m 0755 /run/user; } 2>/dev/null ||
+     ! install -d -m 0700 "$runtime_dir" 2>/dev/null; then
+    echo "with-wine: could not make it: make it as root" \
+      "(install -d -m 0700 -o $(id -un) -g $(id -gn) $runtime_dir), or run without TMPDIR" >&2
+    return 1
+  fi
+}
+
+if [ -n "${TMPDIR+set}" ] && [ ! -d "$runtime_dir" ] && wine_aborts_here; then
+  make_runtime_dir
+fi
+
 xvfb_pid=""
 own_server=""
 cleanup() {

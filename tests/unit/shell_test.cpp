@@ -29,7 +29,7 @@ HINSTANCE Instance() {
     return GetModuleHandleW(nullptr);
 }
 
-// The shell's globals as they are before the entry runs: no instance, no
+// The shell's globals as they are before wWinMain runs: no instance, no
 // strings, and the model as its static construction leaves it, without
 // pictures or selection. Rebuilding the one model in place releases whatever
 // a case loaded into it.
@@ -49,7 +49,7 @@ void DropQueuedMessages() {
     }
 }
 
-// Every case starts from the state before the entry runs and leaves that
+// Every case starts from the state before wWinMain runs and leaves that
 // state behind, whatever it asserted: its window destroyed, its class gone,
 // no quit message queued, the model's pictures released and g_hMainWnd null.
 // So each case passes alone, as CTest runs it, and in one process with all
@@ -69,7 +69,7 @@ protected:
         ResetProgramState();
     }
 
-    // What the entry does before its message loop. A message box at start is
+    // What wWinMain does before its message loop. A message box at start is
     // answered, so that a missing board picture fails the case instead of
     // waiting for a person.
     HWND Start() {

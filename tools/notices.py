@@ -66,7 +66,7 @@ def linked_files(map_text):
                     in_members = False
             continue
         match = LOAD.match(line)
-        if match and not match["path"].endswith(".a") and os.path.isfile(match["path"]):
+        if match and not match["path"].endswith(".a") and os.path.splitext(match["path"])[1]:
             taken.add((match["path"], None))
     if not any(member for _, member in taken):
         raise SystemExit("the map names no archive member: is it GNU ld's -Map output?")
@@ -74,6 +74,11 @@ def linked_files(map_text):
 
 
 def is_own(path, own_dirs):
+    """Whether PATH is the project's: in one of OWN_DIRS, or relative, as the
+    build names its own objects and libraries (relative to the folder the link
+    ran in), where the compiler names the system's by absolute paths."""
+    if not os.path.isabs(path):
+        return True
     real = os.path.realpath(path)
     return any(real == d or real.startswith(d + os.sep) for d in own_dirs)
 

@@ -1,10 +1,12 @@
 # Checks what a Windows user gets: the zip holds the exe beside the 13
-# pictures, and the zip's exe imports only what every Windows installation
-# has (check_imports.cmake) and has its guards (check_image.cmake).
+# pictures, Quendril's licence and the notices of the code linked into the
+# exe (check_notices.cmake), and the zip's exe imports only what every Windows
+# installation has (check_imports.cmake) and has its guards (check_image.cmake).
 #   cmake -DOBJDUMP=... -DPYTHON=... -DBUILD_DIR=... -DSCRATCH=... -P check_package.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/check_imports.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/check_image.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/check_notices.cmake)
 
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH})
@@ -28,7 +30,7 @@ foreach(entry IN LISTS entries)
   endif()
 endforeach()
 list(SORT files)
-set(expected "Bishop White.png;Bishop.png;ChessBoard2.bmp;King White.png;King.png;Knight White.png;Knight.png;Pawn White.png;Pawn.png;Queen White.png;Queen.png;Rook White.png;Rook.png;quendril.exe")
+set(expected "Bishop White.png;Bishop.png;ChessBoard2.bmp;King White.png;King.png;Knight White.png;Knight.png;LICENSE.txt;Pawn White.png;Pawn.png;Queen White.png;Queen.png;Rook White.png;Rook.png;THIRD-PARTY-NOTICES.txt;quendril.exe")
 if(NOT files STREQUAL expected)
   message(FATAL_ERROR "the zip holds: ${files}")
 endif()
@@ -48,4 +50,6 @@ if(NOT result EQUAL 0 OR NOT exe)
 endif()
 quendril_check_imports(${OBJDUMP} ${PYTHON} ${exe})
 quendril_check_image(${OBJDUMP} ${PYTHON} ${exe})
+get_filename_component(source_dir ${CMAKE_CURRENT_LIST_DIR}/../.. ABSOLUTE)
+quendril_check_notices(${PYTHON} ${OBJDUMP} ${source_dir} ${BUILD_DIR} ${unpacked})
 message(STATUS "zip: ${zips}")

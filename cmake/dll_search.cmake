@@ -121,7 +121,11 @@ endfunction()
 # everything the exe does not run on goes (the symbol table and the static
 # runtime's DWARF), and last the delay-import address tables are made writable
 # again (GNU ld 2.44 makes .idata, which holds them, read-only, and the
-# delay-load helper writes them). tools/pe_image.py does all but the strip.
+# delay-load helper writes them). tools/pe_image.py does all but the strip,
+# and works the PE CheckSum out again after each step. GNU strip (2.40 and
+# 2.44 alike) writes the time it runs into the PE header unless
+# SOURCE_DATE_EPOCH names one; 0, as the link's --no-insert-timestamp leaves
+# it, so that the same sources give the same exe.
 function(quendril_release_image target)
   get_target_property(delayed ${target} QUENDRIL_DELAY_LOADED)
   if(NOT delayed)
@@ -130,7 +134,7 @@ function(quendril_release_image target)
   quendril_pe_image_tool(${target} tool)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${QUENDRIL_PYTHON} ${tool} load-config $<TARGET_FILE:${target}>
-    COMMAND ${CMAKE_STRIP} --strip-all $<TARGET_FILE:${target}>
+    COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0 ${CMAKE_STRIP} --strip-all $<TARGET_FILE:${target}>
     COMMAND ${QUENDRIL_PYTHON} ${tool} writable-delay-iat $<TARGET_FILE:${target}>
     VERBATIM)
 endfunction()

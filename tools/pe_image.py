@@ -149,9 +149,31 @@ def set_directory(path, image, index, what, rva, size):
         raise PeError("the %s entry points at RVA 0x%X, %d bytes, not at RVA 0x%X, %d bytes"
                       % (what, current[0], current[1], rva, size))
     struct.pack_into("<II", image.data, image.directory_offset(index), rva, size)
+    write_image(path, image)
+    return "%s pointed at RVA 0x%X, %d bytes" % (what, rva, size)
+
+
+def pe_checksum(data, field):
+    """The PE CheckSum of `data`, as Windows' CheckSumMappedFile works it out:
+    the image's 16-bit words added with the carries folded back in, the
+    CheckSum field itself counted as zero, then the file's length added."""
+    total = 0
+    padded = bytes(data) + b"\0" * (len(data) % 2)
+    for (word,) in struct.iter_unpack("<H", padded):
+        total += word
+    total -= sum(struct.unpack_from("<2H", data, field))
+    while total >> 16:
+        total = (total & 0xFFFF) + (total >> 16)
+    return total + len(data)
+
+
+def write_image(path, image):
+    """Writes the image back with its CheckSum worked out afresh: strip sets it
+    from the bytes it wrote, and a step after it changes them."""
+    field = image.optional + 64
+    struct.pack_into("<I", image.data, field, pe_checksum(image.data, field))
     with open(path, "r+b") as f:
         f.write(image.data)
-    return "%s pointed at RVA 0x%X, %d bytes" % (what, rva, size)
 
 
 def read_image(path):
@@ -268,8 +290,7 @@ def make_delay_iat_writable(path):
             struct.pack_into("<I", data, header, characteristics | IMAGE_SCN_MEM_WRITE)
             changed.append(name.decode())
     if changed:
-        with open(path, "r+b") as f:
-            f.write(data)
+        write_image(path, image)
         return "made %s writable for the delay-import address tables" % ", ".join(changed)
     return "the delay-import address tables are writable already"
 

@@ -8,6 +8,7 @@
 #  - its delay-import directory lists user32, gdi32 and gdiplus, as pefile
 #    reads it (check_imports.cmake), so that Windows tools see what it loads;
 #  - its delay-import address tables, in .idata, are writable;
+#  - its CheckSum, where it has one, matches its bytes;
 #  - it carries no debug sections;
 #  - it keeps ASLR (DYNAMIC_BASE, HIGH_ENTROPY_VA) and DEP (NX_COMPAT).
 # Every missing guard is reported, not just the first.
@@ -103,6 +104,21 @@ function(quendril_check_delay_directory python exe problems_var)
   set(${problems_var} ${found} PARENT_SCOPE)
 endfunction()
 
+# A CheckSum, where the image has one, must be its bytes': strip sets it, and
+# the steps after strip change bytes. Windows checks it only of drivers, but
+# tools that read the exe report a wrong one as a damaged file.
+function(quendril_check_checksum python exe problems_var)
+  set(found ${${problems_var}})
+  execute_process(COMMAND ${python} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/read_checksum.py ${exe}
+    OUTPUT_VARIABLE sums ERROR_VARIABLE error RESULT_VARIABLE result)
+  if(NOT result EQUAL 0 OR NOT sums MATCHES "^(0x[0-9A-F]+) (0x[0-9A-F]+)")
+    list(APPEND found "its CheckSum cannot be read (${result}): ${error}")
+  elseif(NOT CMAKE_MATCH_1 STREQUAL "0x0" AND NOT CMAKE_MATCH_1 STREQUAL CMAKE_MATCH_2)
+    list(APPEND found "its CheckSum is ${CMAKE_MATCH_1}, not its bytes' ${CMAKE_MATCH_2}")
+  endif()
+  set(${problems_var} ${found} PARENT_SCOPE)
+endfunction()
+
 function(quendril_check_image objdump python exe)
   execute_process(COMMAND ${objdump} -p -h ${exe} OUTPUT_VARIABLE dump RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
@@ -112,6 +128,7 @@ function(quendril_check_image objdump python exe)
 
   quendril_check_dependent_load_flags(${objdump} ${exe} "${dump}" problems)
   quendril_check_delay_directory(${python} ${exe} problems)
+  quendril_check_checksum(${python} ${exe} problems)
 
   string(REGEX MATCHALL "DLL Name: [^\r\n]+" imports "${dump}")
   set(static)
@@ -154,7 +171,7 @@ function(quendril_check_image objdump python exe)
     list(JOIN problems "\n  " text)
     message(FATAL_ERROR "${exe} lacks a guard:\n  ${text}")
   endif()
-  message(STATUS "${exe}: static imports kernel32 and msvcrt only, delay imports gdi32, gdiplus and user32 listed, a writable .idata, no debug sections, DYNAMIC_BASE, HIGH_ENTROPY_VA, NX_COMPAT")
+  message(STATUS "${exe}: static imports kernel32 and msvcrt only, delay imports gdi32, gdiplus and user32 listed, a writable .idata, a CheckSum that matches, no debug sections, DYNAMIC_BASE, HIGH_ENTROPY_VA, NX_COMPAT")
 endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)

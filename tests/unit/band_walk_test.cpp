@@ -3,6 +3,8 @@
 // every pixel is handed over once, in reading order, in as many reads as
 // its bands, and the walk ends. The reader hands over no pixels, only where
 // they would be, so a picture of INT_MAX pixels costs a few thousand reads.
+// And the walk over a real picture whose decoded pixels stop being given
+// part way: the rest is drawn, and no band is read twice.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -10,6 +12,12 @@
 #include <string>
 
 #include "graphics/band_walk.h"
+#include "graphics/graphics.h"
+#include "tests/support/files.h"
+#include "tests/support/gdiplus_setup.h"
+#include "tests/support/picture_files.h"
+#include "tests/unit/fixtures.h"
+#include "tests/unit/gdiplus_log.h"
 
 namespace {
 
@@ -200,5 +208,77 @@ TEST(WalkInBandsRefused, EndsAtTheBandThatCannotBeRead) {
         EXPECT_EQ(order.Pixels(), c.handed) << c.width << " x " << c.height;
     }
 }
+
+// ---- A real picture's bands ----
+
+using testing_support::GdiplusCall;
+
+constexpr COLORREF COLOUR = RGB(40, 90, 200);
+
+// The pixel of a readied copy at (x, y), as premultiplied ARGB; 0 when it
+// cannot be read.
+Gdiplus::ARGB PixelAt(Gdiplus::Image* pImage, int x, int y) {
+    auto* pBitmap = dynamic_cast<Gdiplus::Bitmap*>(pImage);
+    Gdiplus::Rect one(x, y, 1, 1);
+    Gdiplus::BitmapData data;
+    if (pBitmap == nullptr ||
+        pBitmap->LockBits(&one, Gdiplus::ImageLockModeRead, PixelFormat32bppPARGB, &data) !=
+            Gdiplus::Ok) {
+        return 0;
+    }
+    const Gdiplus::ARGB pixel = *static_cast<const Gdiplus::ARGB*>(data.Scan0);
+    pBitmap->UnlockBits(&data);
+    return pixel;
+}
+
+struct RefusedCase {
+    const char* name;
+    bool png;        // a PNG, or else a 24-bit BMP
+    int width;
+    int height;
+    int refused;     // the lock of the decoded pixels refused, from 1
+    int drawn;       // bands drawn: the refused one and those after it
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BandsRefused : public ::testing::TestWithParam<RefusedCase> {};
+
+// Each band is read once: from the decoded pixels up to the refused one,
+// and drawn from there. The copy holds the picture's colour in its first
+// row and in its last, which the drawn bands gave.
+TEST_P(BandsRefused, DrawsTheRestAndReadsNoBandTwice) {
+    const RefusedCase& c = GetParam();
+    testing_support::PictureFolder folder;
+    const std::string bytes = c.png ? support::UniformPicture(c.width, c.height, COLOUR,
+                                                              support::PNG_MIME)
+                                    : support::OneColourBmp(c.width, c.height, COLOUR);
+    ASSERT_TRUE(support::WriteBytes(L".\\picture", bytes));
+    testing_support::GdiplusLog log;
+    Gdiplus::Image* pLoaded = graphics::LoadPicture(L".\\picture");
+    ASSERT_TRUE(graphics::IsLoaded(pLoaded));
+    log.Fail(GdiplusCall::LockBits, c.refused, 1);
+    Gdiplus::Image* pCopy = graphics::PrepareForDrawing(pLoaded, 62, 62);
+    ASSERT_NE(pCopy, pLoaded) << "no copy";
+    EXPECT_EQ(log.Calls(GdiplusCall::Draw), c.drawn);
+    // The decoded bands, the refused one, the drawn ones and the copy's.
+    EXPECT_EQ(log.Calls(GdiplusCall::LockBits), c.refused + c.drawn + 1);
+    const Gdiplus::ARGB expected = 0xFF000000u | (GetRValue(COLOUR) << 16) |
+                                   (GetGValue(COLOUR) << 8) | GetBValue(COLOUR);
+    EXPECT_EQ(PixelAt(pCopy, 31, 0), expected);
+    EXPECT_EQ(PixelAt(pCopy, 31, 61), expected);
+    delete pCopy;
+    EXPECT_EQ(log.LiveImages(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, BandsRefused, ::testing::Values(
+    // Bands of 845 rows: the second is the last.
+    RefusedCase{"SecondOfTwoBands", true, 1240, 1000, 2, 1},
+    // Three pieces a row: the second row's first piece, and its two others.
+    RefusedCase{"SecondRowsFirstPiece", false, 2200000, 2, 4, 3},
+    RefusedCase{"LastPiece", false, 2200000, 2, 6, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -48,14 +48,6 @@ bool SumsHold(int sourceWidth, int sourceHeight) {
            AreaAverager::MAX_SOURCE_PIXELS;
 }
 
-// Adds a pixel's four values, each multiplied by its share of the target
-// pixel, to that pixel's sums.
-void AddShare(std::uint64_t* pSums, const std::uint32_t (&values)[CHANNELS], std::uint64_t share) {
-    for (int c = 0; c < CHANNELS; ++c) {
-        pSums[c] += values[c] * share;
-    }
-}
-
 }  // namespace
 
 // ---- AreaAverager ----
@@ -82,9 +74,18 @@ AreaAverager::AreaAverager(int sourceWidth, int sourceHeight, const PixelRows& t
 }
 
 void AreaAverager::Add(const std::uint8_t* pPixels, int x, int count) {
-    // The share of each pixel along the row, worked out as the row goes:
-    // the first by division, the rest by stepping. Its share of the target
-    // pixel is that times the row's share down the column.
+    AddToRow(current_.get(), inCurrent_, pPixels, x, count);
+    if (inNext_ != 0) {
+        AddToRow(next_.get(), inNext_, pPixels, x, count);
+    }
+}
+
+// Adds the pixels to one target row's sums, each weighed by its share of the
+// target pixels it falls in: its share along the row, worked out as the row
+// goes (the first by division, the rest by stepping), times the source row's
+// share down the column.
+void AreaAverager::AddToRow(std::uint64_t* pSums, std::uint32_t rowShare,
+                            const std::uint8_t* pPixels, int x, int count) const {
     const std::int64_t targetWidth = target_.width;
     std::int64_t start = static_cast<std::int64_t>(x) * targetWidth;
     int first = static_cast<int>(start / sourceWidth_);
@@ -97,17 +98,16 @@ void AreaAverager::Add(const std::uint8_t* pPixels, int x, int count) {
         if (alpha != 0) {
             const std::uint32_t values[CHANNELS] = {pPixel[0] * alpha, pPixel[1] * alpha,
                                                     pPixel[2] * alpha, alpha * 255};
-            const std::uint64_t inFirst = static_cast<std::uint64_t>(std::min(end, boundary) - start);
-            const std::uint64_t inNext = static_cast<std::uint64_t>(std::max<std::int64_t>(end - boundary, 0));
-            const size_t at = static_cast<size_t>(first) * CHANNELS;
-            AddShare(current_.get() + at, values, inFirst * inCurrent_);
-            if (inNext != 0) {
-                AddShare(current_.get() + at + CHANNELS, values, inNext * inCurrent_);
+            const std::uint64_t inFirst =
+                static_cast<std::uint64_t>(std::min(end, boundary) - start) * rowShare;
+            std::uint64_t* pFirst = pSums + static_cast<size_t>(first) * CHANNELS;
+            for (int c = 0; c < CHANNELS; ++c) {
+                pFirst[c] += values[c] * inFirst;
             }
-            if (inNext_ != 0) {
-                AddShare(next_.get() + at, values, inFirst * inNext_);
-                if (inNext != 0) {
-                    AddShare(next_.get() + at + CHANNELS, values, inNext * inNext_);
+            if (end > boundary) {
+                const std::uint64_t inNext = static_cast<std::uint64_t>(end - boundary) * rowShare;
+                for (int c = 0; c < CHANNELS; ++c) {
+                    pFirst[CHANNELS + c] += values[c] * inNext;
                 }
             }
         }

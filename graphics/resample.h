@@ -25,7 +25,7 @@ struct PixelRows {
 // What it keeps is two rows of sums at the target's width, whatever the
 // source's size: how each source pixel is shared out is worked out as it
 // comes, along the row and down the column alike, and it is added to the
-// target pixels it falls in at once.
+// sums of the target pixels it falls in at once.
 class AreaAverager {
 public:
     // Both target sizes must be at least 1 and at most the source's.
@@ -56,6 +56,8 @@ public:
 
 private:
     void BeginRow();
+    void AddToRow(std::uint64_t* pSums, std::uint32_t rowShare, const std::uint8_t* pPixels,
+                  int x, int count) const;
     void WriteRow(int row);
 
     int sourceWidth_;

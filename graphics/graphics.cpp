@@ -6,12 +6,13 @@
 #include "graphics/graphics.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
-#include <cwchar>
 #include <memory>
 #include <new>
 
+#include "graphics/band_walk.h"
 #include "graphics/resample.h"
 
 namespace graphics {
@@ -173,112 +174,63 @@ BitmapOwner CopiedInPlace(Bitmap& decoded, Gdiplus::PixelFormat format) {
 
 // ---- Reading a picture's pixels in bands ----
 
-// A picture's pixels are read a band at a time, as straight ARGB, and no
-// band is larger than this: locking one in another format than the
-// picture's own makes GDI+ convert it into a buffer of four bytes a pixel,
-// which for a picture stored in one bit a pixel is 32 times what it takes
-// in memory, and which GDI+ sizes in 32 bits (a row of width × 32 bits
-// too). A band is as many whole rows as fit, or one piece of a row that is
-// longer than that on its own.
-constexpr int BAND_PIXELS = 1 << 20;  // 4 MB as ARGB
-
-struct BandShape {
-    int width;  // the picture's width, or a piece of a row
-    int rows;
-};
-
-BandShape BandFor(int width, int height) {
-    if (width > BAND_PIXELS) {
-        return {BAND_PIXELS, 1};
-    }
-    return {width, std::min(height, BAND_PIXELS / width)};
-}
-
-// A band read from the decoded pixels themselves.
-class DecodedBands {
+// A raster picture's pixels, a band at a time (see band_walk.h), as straight
+// ARGB: read from its decoded pixels where they can be, and otherwise drawn
+// at its own size into a bitmap of a band's size, drawn again for each band,
+// and read from that. From the first band the decoded pixels do not give
+// (the lock refused, or no memory to convert them), every band is drawn:
+// the walk goes on from that band, so no band is read twice, and a refusal
+// is met once, not at every band.
+class PictureBands {
 public:
-    explicit DecodedBands(Bitmap& decoded) : decoded_(decoded) {}
+    // `pDecoded` is null where the picture's pixels cannot be read at all.
+    PictureBands(Image& image, Bitmap* pDecoded, BandShape shape)
+        : image_(image), pDecoded_(pDecoded), shape_(shape) {}
 
+    // Hands the band's rows to `use`; false, having handed nothing over,
+    // when it can be neither read nor drawn.
     template <typename Use>
     bool Read(const Gdiplus::Rect& area, Use use) {
-        return WithLockedPixels(decoded_, area, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB,
-                                use);
-    }
-
-private:
-    Bitmap& decoded_;
-};
-
-// A band the picture is drawn into at its own size, where its pixels cannot
-// be read (or there is no memory to convert them): one bitmap of a band's
-// size, drawn again for each band.
-class RedrawnBands {
-public:
-    RedrawnBands(Image& image, BandShape shape)
-        : image_(image), band_(NewBitmap(shape.width, shape.rows, PixelFormat32bppARGB)) {}
-
-    bool Valid() const { return band_ != nullptr; }
-
-    template <typename Use>
-    bool Read(const Gdiplus::Rect& area, Use use) {
-        Gdiplus::Status status;
-        {
-            Gdiplus::Graphics g(band_.get());
-            g.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
-            g.SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
-            g.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
-            const Gdiplus::Rect to(0, 0, area.Width, area.Height);
-            status = g.DrawImage(&image_, to, area.X, area.Y, area.Width, area.Height,
-                                 Gdiplus::UnitPixel);
+        const auto useAll = [&](const PixelRows& rows) {
+            use(rows);
+            return true;
+        };
+        if (pDecoded_ != nullptr) {
+            if (WithLockedPixels(*pDecoded_, area, Gdiplus::ImageLockModeRead,
+                                 PixelFormat32bppARGB, useAll)) {
+                return true;
+            }
+            pDecoded_ = nullptr;
         }
-        return status == Gdiplus::Ok &&
+        return Draw(area) &&
                WithLockedPixels(*band_, Gdiplus::Rect(0, 0, area.Width, area.Height),
-                                Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, use);
+                                Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, useAll);
     }
 
 private:
+    // The picture's `area` drawn at its own size into the band's bitmap,
+    // made the first time it is needed.
+    bool Draw(const Gdiplus::Rect& area) {
+        if (!band_) {
+            band_ = NewBitmap(shape_.width, shape_.rows, PixelFormat32bppARGB);
+            if (!band_) {
+                return false;
+            }
+        }
+        Gdiplus::Graphics g(band_.get());
+        g.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+        g.SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
+        g.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+        const Gdiplus::Rect to(0, 0, area.Width, area.Height);
+        return g.DrawImage(&image_, to, area.X, area.Y, area.Width, area.Height,
+                           Gdiplus::UnitPixel) == Gdiplus::Ok;
+    }
+
     Image& image_;
+    Bitmap* pDecoded_;
+    BandShape shape_;
     BitmapOwner band_;
 };
-
-// Hands every pixel of a width × height picture to `averager`, band by band
-// from the top, each row's pieces left to right; false when a band cannot
-// be read.
-template <typename Bands>
-bool AverageInBands(Bands& bands, int width, int height, AreaAverager& averager) {
-    const BandShape shape = BandFor(width, height);
-    for (int y = 0; y < height; y += shape.rows) {
-        const int rows = std::min(shape.rows, height - y);
-        if (shape.width == width) {
-            const bool read =
-                bands.Read(Gdiplus::Rect(0, y, width, rows), [&](const PixelRows& band) {
-                    for (int r = 0; r < rows; ++r) {
-                        averager.Add(band.pBits + static_cast<ptrdiff_t>(r) * band.stride, 0,
-                                     width);
-                        averager.EndRow();
-                    }
-                    return true;
-                });
-            if (!read) {
-                return false;
-            }
-            continue;
-        }
-        for (int x = 0; x < width; x += shape.width) {
-            const int pieceWidth = std::min(shape.width, width - x);
-            const bool read =
-                bands.Read(Gdiplus::Rect(x, y, pieceWidth, 1), [&](const PixelRows& piece) {
-                    averager.Add(piece.pBits, x, pieceWidth);
-                    return true;
-                });
-            if (!read) {
-                return false;
-            }
-        }
-        averager.EndRow();
-    }
-    return true;
-}
 
 // Premultiplied pixels in memory of this program's own, no more of them
 // than the copy has.
@@ -318,49 +270,49 @@ BitmapOwner CopyOfAveraged(const PixelRows& averaged, int width, int height,
     return copy;
 }
 
-// The copy made from a picture's pixels as `bands` reads them: averaged
-// along each axis where the picture is larger than the copy, then enlarged
-// along one where it is smaller. So no bitmap or buffer on the way is larger
-// than a band or the copy. Null when no copy can be made.
+// The picture's pixels as `bands` reads them, averaged into `averaged`
+// along each axis where the picture is larger; false when there is no
+// memory for the sums or a band can be neither read nor drawn.
 template <typename Bands>
-BitmapOwner AveragedCopy(Bands& bands, int sourceWidth, int sourceHeight, int width, int height,
-                         Gdiplus::PixelFormat format) {
-    PixelBuffer averaged(std::min(sourceWidth, width), std::min(sourceHeight, height));
-    if (!averaged.Valid()) {
-        return nullptr;
-    }
-    AreaAverager averager(sourceWidth, sourceHeight, averaged.Rows());
-    if (!averager.Valid() || !AverageInBands(bands, sourceWidth, sourceHeight, averager)) {
-        return nullptr;
+bool Average(Bands& bands, int sourceWidth, int sourceHeight, const PixelRows& averaged) {
+    AreaAverager averager(sourceWidth, sourceHeight, averaged);
+    if (!averager.Valid() || !WalkInBands(bands, sourceWidth, sourceHeight, averager)) {
+        return false;
     }
     averager.Finish();
-    return CopyOfAveraged(averaged.Rows(), width, height, format);
+    return true;
 }
 
 // A raster picture's copy, from its decoded pixels where they can be read
-// and otherwise from the picture drawn band by band at its own size.
+// and otherwise from the picture drawn band by band at its own size:
+// averaged along each axis where the picture is larger than the copy, then
+// enlarged along one where it is smaller. So no bitmap or buffer on the way
+// is larger than a band or the copy, and the picture is read once. A copy
+// that cannot be made from the averaged pixels (no memory for its bitmap or
+// its lock, at that moment) is asked for once more from the same pixels:
+// that costs a copy's size, where reading the picture again would cost its
+// every pixel and meet the same refusal. Null when no copy can be made.
 BitmapOwner FromRaster(Image& image, int width, int height, Gdiplus::PixelFormat format) {
+    // GDI+ places and sizes a lock or a draw in INT.
+    if (image.GetWidth() > INT_MAX || image.GetHeight() > INT_MAX) {
+        return nullptr;
+    }
     const int imageWidth = static_cast<int>(image.GetWidth());
     const int imageHeight = static_cast<int>(image.GetHeight());
     Bitmap* pDecoded = DecodedBitmap(image);
-    if (pDecoded != nullptr) {
-        if (imageWidth == width && imageHeight == height) {
-            BitmapOwner copy = CopiedInPlace(*pDecoded, format);
-            if (copy) {
-                return copy;
-            }
-        }
-        DecodedBands decoded(*pDecoded);
-        BitmapOwner copy = AveragedCopy(decoded, imageWidth, imageHeight, width, height, format);
+    if (pDecoded != nullptr && imageWidth == width && imageHeight == height) {
+        BitmapOwner copy = CopiedInPlace(*pDecoded, format);
         if (copy) {
             return copy;
         }
     }
-    RedrawnBands redrawn(image, BandFor(imageWidth, imageHeight));
-    if (!redrawn.Valid()) {
+    PixelBuffer averaged(std::min(imageWidth, width), std::min(imageHeight, height));
+    PictureBands bands(image, pDecoded, BandFor(imageWidth, imageHeight));
+    if (!averaged.Valid() || !Average(bands, imageWidth, imageHeight, averaged.Rows())) {
         return nullptr;
     }
-    return AveragedCopy(redrawn, imageWidth, imageHeight, width, height, format);
+    BitmapOwner copy = CopyOfAveraged(averaged.Rows(), width, height, format);
+    return copy ? std::move(copy) : CopyOfAveraged(averaged.Rows(), width, height, format);
 }
 
 // The copy the paint draws; null when none can be made.
@@ -413,72 +365,6 @@ Image* PrepareForDrawing(Image* pImage, int width, int height) {
     }
     delete pImage;
     return nullptr;
-}
-
-// ---- PictureCache ----
-
-PictureCache::PictureCache() : entries_(), count_(0) {}
-
-PictureCache::~PictureCache() {
-    for (int i = 0; i < count_; ++i) {
-        delete entries_[i].pShared;
-        entries_[i].pShared = nullptr;
-    }
-}
-
-Image* PictureCache::Take(const wchar_t* path, int width, int height) {
-    Entry* pEntry = Find(path, width, height);
-    if (pEntry != nullptr) {
-        return Share(*pEntry);
-    }
-    Image* pLoaded = LoadPicture(path);
-    if (!IsLoaded(pLoaded)) {
-        return pLoaded;
-    }
-    Image* pPrepared = PrepareForDrawing(pLoaded, width, height);
-    if (count_ == CAPACITY) {
-        return pPrepared;
-    }
-    Entry& entry = entries_[count_++];
-    entry = {path, width, height, pPrepared, pPrepared != pLoaded};
-    return Share(entry);
-}
-
-PictureCache::Entry* PictureCache::Find(const wchar_t* path, int width, int height) {
-    for (int i = 0; i < count_; ++i) {
-        Entry& entry = entries_[i];
-        if (entry.width == width && entry.height == height && std::wcscmp(entry.path, path) == 0) {
-            return &entry;
-        }
-    }
-    return nullptr;
-}
-
-Image* PictureCache::Share(Entry& entry) {
-    if (entry.pShared == nullptr) {
-        return nullptr;
-    }
-    if (!entry.readied) {
-        // The original was kept because no copy could be made then, for
-        // want of memory: it may be made now, from the picture in hand.
-        BitmapOwner copy = CopyAtDrawnSize(*entry.pShared, entry.width, entry.height);
-        if (copy) {
-            delete entry.pShared;
-            entry.pShared = copy.release();
-            entry.readied = true;
-        }
-    }
-    // A clone takes the last status of what it was cloned from, which a
-    // refused lock may have set: only a null one is no clone.
-    Image* pClone = entry.pShared->Clone();
-    if (pClone != nullptr) {
-        return pClone;
-    }
-    // No memory for a clone: the caller gets the cache's own, and the file
-    // is read again for the next request, as if for the first time.
-    Image* pOwn = entry.pShared;
-    entry = entries_[--count_];
-    return pOwn;
 }
 
 }  // namespace graphics

@@ -43,11 +43,9 @@ void Clear(std::uint64_t* pSums, size_t count) {
     std::fill(pSums, pSums + count, 0);
 }
 
-void AddWeighed(std::uint64_t* pTo, const std::uint64_t* pFrom, size_t count,
-                std::uint32_t weight) {
-    for (size_t i = 0; i < count; ++i) {
-        pTo[i] += pFrom[i] * weight;
-    }
+bool SumsHold(int sourceWidth, int sourceHeight) {
+    return static_cast<std::int64_t>(sourceWidth) * sourceHeight <=
+           AreaAverager::MAX_SOURCE_PIXELS;
 }
 
 }  // namespace
@@ -60,16 +58,15 @@ AreaAverager::AreaAverager(int sourceWidth, int sourceHeight, const PixelRows& t
       target_(target),
       count_(static_cast<size_t>(target.width) * CHANNELS),
       y_(0),
-      rows_(NewArray<std::uint64_t>(count_)),
-      rowsCount_(0),
-      rowsTarget_(0),
-      rowsInFirst_(0),
-      rowsInNext_(0),
       currentRow_(0),
-      current_(NewArray<std::uint64_t>(count_)),
-      next_(NewArray<std::uint64_t>(count_)) {
+      inCurrent_(0),
+      inNext_(0) {
+    if (!SumsHold(sourceWidth, sourceHeight)) {
+        return;
+    }
+    current_ = NewArray<std::uint64_t>(count_);
+    next_ = NewArray<std::uint64_t>(count_);
     if (Valid()) {
-        Clear(rows_.get(), count_);
         Clear(current_.get(), count_);
         Clear(next_.get(), count_);
         BeginRow();
@@ -77,13 +74,22 @@ AreaAverager::AreaAverager(int sourceWidth, int sourceHeight, const PixelRows& t
 }
 
 void AreaAverager::Add(const std::uint8_t* pPixels, int x, int count) {
-    // The share of each pixel along the row, worked out as the row goes:
-    // the first by division, the rest by stepping.
+    AddToRow(current_.get(), inCurrent_, pPixels, x, count);
+    if (inNext_ != 0) {
+        AddToRow(next_.get(), inNext_, pPixels, x, count);
+    }
+}
+
+// Adds the pixels to one target row's sums, each weighed by its share of the
+// target pixels it falls in: its share along the row, worked out as the row
+// goes (the first by division, the rest by stepping), times the source row's
+// share down the column.
+void AreaAverager::AddToRow(std::uint64_t* pSums, std::uint32_t rowShare,
+                            const std::uint8_t* pPixels, int x, int count) const {
     const std::int64_t targetWidth = target_.width;
     std::int64_t start = static_cast<std::int64_t>(x) * targetWidth;
     int first = static_cast<int>(start / sourceWidth_);
     std::int64_t boundary = static_cast<std::int64_t>(first + 1) * sourceWidth_;
-    std::uint64_t* pSums = rows_.get();
     for (int i = 0; i < count; ++i) {
         const std::uint8_t* pPixel = pPixels + static_cast<size_t>(i) * CHANNELS;
         const std::int64_t end = start + targetWidth;
@@ -92,13 +98,14 @@ void AreaAverager::Add(const std::uint8_t* pPixels, int x, int count) {
         if (alpha != 0) {
             const std::uint32_t values[CHANNELS] = {pPixel[0] * alpha, pPixel[1] * alpha,
                                                     pPixel[2] * alpha, alpha * 255};
-            const std::uint64_t inFirst = static_cast<std::uint64_t>(std::min(end, boundary) - start);
+            const std::uint64_t inFirst =
+                static_cast<std::uint64_t>(std::min(end, boundary) - start) * rowShare;
             std::uint64_t* pFirst = pSums + static_cast<size_t>(first) * CHANNELS;
             for (int c = 0; c < CHANNELS; ++c) {
                 pFirst[c] += values[c] * inFirst;
             }
             if (end > boundary) {
-                const std::uint64_t inNext = static_cast<std::uint64_t>(end - boundary);
+                const std::uint64_t inNext = static_cast<std::uint64_t>(end - boundary) * rowShare;
                 for (int c = 0; c < CHANNELS; ++c) {
                     pFirst[CHANNELS + c] += values[c] * inNext;
                 }
@@ -113,50 +120,35 @@ void AreaAverager::Add(const std::uint8_t* pPixels, int x, int count) {
 }
 
 void AreaAverager::EndRow() {
-    ++rowsCount_;
     ++y_;
     if (y_ < sourceHeight_) {
         BeginRow();
     }
 }
 
+void AreaAverager::AddRows(const PixelRows& rows) {
+    for (int y = 0; y < rows.height; ++y) {
+        Add(rows.pBits + static_cast<ptrdiff_t>(y) * rows.stride, 0, rows.width);
+        EndRow();
+    }
+}
+
 void AreaAverager::Finish() {
-    Flush();
     WriteRow(currentRow_);
 }
 
-// Decides where the coming source row's sums go: with the rows already
-// summed when it lies wholly in the same target row, and on its own
-// otherwise.
+// Works out the coming source row's share of the target rows it falls in.
+// Source rows come in order, so a target row is complete, and written, once
+// a row starts below it.
 void AreaAverager::BeginRow() {
     const Share share = ShareOf(y_, sourceHeight_, target_.height);
-    if (rowsCount_ > 0 && (share.inNext != 0 || rowsInNext_ != 0 || share.first != rowsTarget_)) {
-        Flush();
-    }
-    if (rowsCount_ == 0) {
-        rowsTarget_ = share.first;
-        rowsInFirst_ = share.inFirst;
-        rowsInNext_ = share.inNext;
-    }
-}
-
-// Weighs the rows summed so far into their target rows. Source rows come in
-// order, so a target row is complete once rows start below it.
-void AreaAverager::Flush() {
-    if (rowsCount_ == 0) {
-        return;
-    }
-    for (; currentRow_ < rowsTarget_; ++currentRow_) {
+    for (; currentRow_ < share.first; ++currentRow_) {
         WriteRow(currentRow_);
         current_.swap(next_);
         Clear(next_.get(), count_);
     }
-    AddWeighed(current_.get(), rows_.get(), count_, rowsInFirst_);
-    if (rowsInNext_ != 0) {
-        AddWeighed(next_.get(), rows_.get(), count_, rowsInNext_);
-    }
-    Clear(rows_.get(), count_);
-    rowsCount_ = 0;
+    inCurrent_ = share.inFirst;
+    inNext_ = share.inNext;
 }
 
 // Each sum divided by everything it was multiplied by, rounded to nearest.
@@ -175,10 +167,7 @@ bool ShrinkByArea(const PixelRows& source, const PixelRows& target) {
     if (!averager.Valid()) {
         return false;
     }
-    for (int y = 0; y < source.height; ++y) {
-        averager.Add(source.pBits + static_cast<ptrdiff_t>(y) * source.stride, 0, source.width);
-        averager.EndRow();
-    }
+    averager.AddRows(source);
     averager.Finish();
     return true;
 }
@@ -197,6 +186,7 @@ struct Tap {
     std::uint32_t weight;  // of `second`; `first` weighs 2 · targetLength − weight
 };
 
+// `place` stays below 2^63: 2t + 1 is below 2^32 and sourceLength below 2^31.
 void FillTaps(Tap* taps, int sourceLength, int targetLength) {
     const std::int64_t unit = 2 * static_cast<std::int64_t>(targetLength);
     for (int t = 0; t < targetLength; ++t) {
@@ -219,6 +209,9 @@ void FillTaps(Tap* taps, int sourceLength, int targetLength) {
 }  // namespace
 
 bool EnlargeBilinear(const PixelRows& source, const PixelRows& target) {
+    if (static_cast<std::int64_t>(target.width) * target.height > MAX_ENLARGED_PIXELS) {
+        return false;
+    }
     const std::unique_ptr<Tap[]> columns = NewArray<Tap>(static_cast<size_t>(target.width));
     const std::unique_ptr<Tap[]> rows = NewArray<Tap>(static_cast<size_t>(target.height));
     if (!columns || !rows) {

@@ -22,9 +22,10 @@ struct PixelRows {
 // at a time in reading order, into premultiplied target pixels. The sums are
 // whole numbers, so the result is the exact premultiplied average, rounded
 // once: transparent pixels weigh nothing, and no colour bleeds out of them.
-// What it keeps is three rows of sums at the target's width, whatever the
+// What it keeps is two rows of sums at the target's width, whatever the
 // source's size: how each source pixel is shared out is worked out as it
-// comes.
+// comes, along the row and down the column alike, and it is added to the
+// sums of the target pixels it falls in at once.
 class AreaAverager {
 public:
     // Both target sizes must be at least 1 and at most the source's.
@@ -32,8 +33,10 @@ public:
     AreaAverager(const AreaAverager&) = delete;
     AreaAverager& operator=(const AreaAverager&) = delete;
 
-    // False when there was no memory for the sums; nothing is then written.
-    bool Valid() const { return rows_ && current_ && next_; }
+    // False when there was no memory for the sums, or when the source has
+    // more pixels than they can hold exactly (MAX_SOURCE_PIXELS); nothing is
+    // then written.
+    bool Valid() const { return current_ && next_; }
 
     // `count` pixels of the current source row, from column `x` on. The
     // pieces of a row come left to right.
@@ -41,12 +44,20 @@ public:
     // The current source row is complete; the target rows it completes are
     // written.
     void EndRow();
+    // Whole source rows, each added and ended in turn.
+    void AddRows(const PixelRows& rows);
     // Every source row has come: the last target row is written.
     void Finish();
 
+    // A target pixel's sums reach 255 · 255 · sourceWidth · sourceHeight,
+    // which must stay below 2^64: a source of up to 2^48 pixels, more than
+    // any decoder holds in memory (2^45 bytes at one bit a pixel).
+    static constexpr std::int64_t MAX_SOURCE_PIXELS = (std::int64_t{1} << 48) - 1;
+
 private:
     void BeginRow();
-    void Flush();
+    void AddToRow(std::uint64_t* pSums, std::uint32_t rowShare, const std::uint8_t* pPixels,
+                  int x, int count) const;
     void WriteRow(int row);
 
     int sourceWidth_;
@@ -54,22 +65,17 @@ private:
     PixelRows target_;
     size_t count_;  // sums a row: four a target pixel
     int y_;         // the source row being added
-    // Source rows that lie wholly in one target row all weigh the same, so
-    // they are summed as they are and weighed once: what a picture millions
-    // of rows high costs is then its pixels, not a row of sums for each row.
-    // A source row shared by two target rows is weighed on its own.
-    std::unique_ptr<std::uint64_t[]> rows_;  // shrunk source rows, not yet weighed
-    int rowsCount_;                          // how many rows_ holds
-    int rowsTarget_;                         // the target row they start in
-    std::uint32_t rowsInFirst_;              // a row's share there
-    std::uint32_t rowsInNext_;               // and in the next; 0 for none
+    // A source row is never taller than a target row, so it falls in at most
+    // two: the one current_ sums, and the one below, which next_ sums.
     int currentRow_;                            // the target row current_ sums
+    std::uint32_t inCurrent_;                   // the source row's share of it
+    std::uint32_t inNext_;                      // and of the next; 0 for none
     std::unique_ptr<std::uint64_t[]> current_;  // weighed sums of currentRow_
     std::unique_ptr<std::uint64_t[]> next_;     // and of the one below it
 };
 
 // Averages a whole `source`, held in memory, into `target`. False, with the
-// target untouched, when there is no memory for the sums; it never throws.
+// target untouched, when the averager is not valid; it never throws.
 bool ShrinkByArea(const PixelRows& source, const PixelRows& target);
 
 // Enlarges premultiplied `source` pixels to `target`'s size, neither axis
@@ -80,7 +86,12 @@ bool ShrinkByArea(const PixelRows& source, const PixelRows& target);
 // of the target, and colours blend only across the boundaries between
 // source pixels. An axis of the same length is copied as it is. False when
 // there is no memory for the filter's weights (a few bytes a target row and
-// column).
+// column), or when the target has more pixels than its sums hold exactly
+// (MAX_ENLARGED_PIXELS).
 bool EnlargeBilinear(const PixelRows& source, const PixelRows& target);
+
+// A target pixel's sum reaches 255 · 4 · targetWidth · targetHeight, which
+// must stay below 2^64; no bitmap GDI+ makes comes near it.
+constexpr std::int64_t MAX_ENLARGED_PIXELS = (std::int64_t{1} << 48) - 1;
 
 }  // namespace graphics

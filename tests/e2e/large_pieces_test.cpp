@@ -2,7 +2,9 @@
 // size of a square, as people drop in sets of their own: every piece shows on
 // its square looking as the shipped 62-px set does, and presses select and
 // move pieces as they do with it. Each case runs the shipped set first, with
-// the same presses, and compares the screens square by square.
+// the same presses, and compares the screens square by square. And a piece
+// picture within a band of the longest row a picture can have: the window
+// opens and shows it.
 #include <gtest/gtest.h>
 
 #include <objidl.h>
@@ -16,6 +18,7 @@
 #include "tests/e2e/scene.h"
 #include "tests/e2e/session.h"
 #include "tests/support/gdiplus_setup.h"
+#include "tests/support/picture_files.h"
 #include "tests/support/picture_names.h"
 
 namespace e2e {
@@ -223,6 +226,64 @@ TEST(LargePieces, PressesWorkAsWithTheShippedSet) {
         ExpectLooksShipped(session.Client(), shipped[i + 1],
                            "after press " + std::to_string(i + 1) + " on " + Where(s.row, s.col));
     }
+}
+
+// The black pawns' picture one row of 2^31 − 2^20 + 1 pixels at one bit
+// each (a 268 MB file), its left half one colour and its right half
+// another: its last piece of a row starts at 2^31 − 2^20, where the step
+// past it once wrapped a 32-bit count, and the readying then asked for
+// pieces at negative places without end, so the window never opened. Under
+// Wine 8 the program's start takes 9 to 12 s, most of it the file's decode.
+constexpr int PAWN_ROW = 2146435073;
+constexpr DWORD PAWN_ROW_WAIT_MS = 60000;
+constexpr COLORREF PAWN_LEFT = RGB(200, 40, 40);
+constexpr COLORREF PAWN_RIGHT = RGB(40, 90, 200);
+
+// Where the black pawn of column `col` does not show its picture's two
+// halves, each filling its half of the square; empty when it does.
+std::string CheckPawnHalves(const Capture& client, int col) {
+    const Rgb left{GetRValue(PAWN_LEFT), GetGValue(PAWN_LEFT), GetBValue(PAWN_LEFT)};
+    const Rgb right{GetRValue(PAWN_RIGHT), GetGValue(PAWN_RIGHT), GetBValue(PAWN_RIGHT)};
+    const int x0 = BlockLeft(col);
+    const int y0 = BlockTop(1);
+    for (const int y : {y0, y0 + SQUARE / 2, y0 + SQUARE - 1}) {
+        for (const int x : {x0, x0 + SQUARE / 4, x0 + SQUARE / 2 - 2}) {
+            if (qdriver::Distance(client.At(x, y), left) > 2) {
+                return "the left half is not the picture's at (" + std::to_string(x) + ", " +
+                       std::to_string(y) + ")";
+            }
+        }
+        for (const int x : {x0 + SQUARE / 2 + 1, x0 + 3 * SQUARE / 4, x0 + SQUARE - 1}) {
+            if (qdriver::Distance(client.At(x, y), right) > 2) {
+                return "the right half is not the picture's at (" + std::to_string(x) + ", " +
+                       std::to_string(y) + ")";
+            }
+        }
+    }
+    return "";
+}
+
+TEST(LargePieces, PawnRowWithinABandOfTheLongestOpensAndShows) {
+    Session session([](qdriver::Folder& folder) {
+        CopyAllPictures(folder);
+        folder.Remove(L"Pawn.png");
+        folder.Write(L"Pawn.png", support::TwoColourOneBitBmp(PAWN_ROW, 1, PAWN_LEFT, PAWN_RIGHT));
+    });
+    ASSERT_NE(session.WaitForMainWindow(PAWN_ROW_WAIT_MS), nullptr)
+        << "the main window did not open: " << session.State();
+    ASSERT_TRUE(session.Settle()) << session.State();
+    const Capture start = session.Client();
+    EXPECT_EQ(CheckFrame(start), "");
+    // Every other block as at the start, the black pawns' blocks aside.
+    const Position seen = ReadPosition(start);
+    Position expected = StartingPosition();
+    for (int col = 0; col < GRID; ++col) {
+        EXPECT_EQ(CheckPawnHalves(start, col), "") << "the black pawn of column " << col;
+        expected.pieces[1][col] = seen.pieces[1][col];
+    }
+    EXPECT_TRUE(seen == expected) << "expected" << Describe(expected) << "\nseen" << Describe(seen);
+    qdriver::PressKeys({VK_MENU, VK_F4});
+    EXPECT_EQ(session.WaitForExitCode(), 0u);
 }
 
 }  // namespace

@@ -155,8 +155,8 @@ void Session::SaveFailureScreenshot() const {
     std::printf("at the failure, %s\n", State().c_str());
 }
 
-HWND Session::WaitForMainWindow() {
-    window_ = process_.WaitForWindow(TITLE, WAIT_MS);
+HWND Session::WaitForMainWindow(DWORD timeoutMs) {
+    window_ = process_.WaitForWindow(TITLE, timeoutMs);
     if (window_ == nullptr) {
         return nullptr;
     }

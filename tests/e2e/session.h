@@ -46,7 +46,7 @@ public:
 
     // Waits until the main window is visible and its first paint is on the
     // screen; null on timeout.
-    HWND WaitForMainWindow();
+    HWND WaitForMainWindow(DWORD timeoutMs = WAIT_MS);
     HWND Window() const { return window_; }
 
     qdriver::Capture Client() const;

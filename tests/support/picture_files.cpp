@@ -3,6 +3,7 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -90,9 +91,20 @@ std::string TwoColourOneBitBmp(int width, int height, COLORREF left, COLORREF ri
     std::string bytes = BmpHeaders(width, height, 1, pixelBytes, 2);
     PutPaletteColour(bytes, left);
     PutPaletteColour(bytes, right);
-    // The most significant bit is the leftmost pixel.
+    // The most significant bit is the leftmost pixel. The right half's
+    // whole bytes are filled at once: a row may be 2^31 pixels long.
     std::string row(static_cast<size_t>(rowBytes), '\0');
-    for (int x = width / 2; x < width; ++x) {
+    const int half = width / 2;
+    const int wholeFrom = (half + 7) / 8;
+    const int wholeTo = width / 8;
+    for (int x = half; x < width && x < wholeFrom * 8; ++x) {
+        row[static_cast<size_t>(x) / 8] |= static_cast<char>(0x80 >> (x % 8));
+    }
+    if (wholeTo > wholeFrom) {
+        row.replace(static_cast<size_t>(wholeFrom), static_cast<size_t>(wholeTo - wholeFrom),
+                    static_cast<size_t>(wholeTo - wholeFrom), '\xFF');
+    }
+    for (int x = std::max(half, wholeTo * 8); x < width; ++x) {
         row[static_cast<size_t>(x) / 8] |= static_cast<char>(0x80 >> (x % 8));
     }
     bytes.reserve(bytes.size() + static_cast<size_t>(pixelBytes));

@@ -910,15 +910,15 @@ INSTANTIATE_TEST_SUITE_P(Calls, FailingGdiplus, ::testing::Values(
     // The decoded pixels cannot be read: the picture is drawn at its own
     // size, and that is read.
     FailureCase{"DecodedPixelsLocked", LARGE_SQUARE, GdiplusCall::LockBits, 1, 1, true},
-    // Its pixels are read, but the copy's cannot be written; the decoded
-    // picture must be unlocked again before it is drawn.
+    // Its pixels are read, but the copy's cannot be written: the copy is
+    // asked for once more from the averaged pixels.
     FailureCase{"CopyPixelsLocked", LARGE_SQUARE, GdiplusCall::LockBits, 2, 1, true},
     FailureCase{"NoPixelsAtAll", LARGE_SQUARE, GdiplusCall::LockBits, 1, ALL, false},
     FailureCase{"NoBitmap", LARGE_SQUARE, GdiplusCall::NewBitmap, 1, ALL, false},
     // Averaged along its long axis, then no bitmap to enlarge into.
     FailureCase{"LongNoBitmapToEnlargeInto", LONG_SQUARE, GdiplusCall::NewBitmap, 1, ALL, false},
-    // Averaged, and the copy cannot be written once: the picture is drawn in
-    // bands and read again.
+    // Averaged, and the copy cannot be written once: it is asked for once
+    // more from the averaged pixels, and the picture is not read again.
     FailureCase{"LongCopyNotWrittenOnce", LONG_SQUARE, GdiplusCall::LockBits, 2, 1, true},
     FailureCase{"LongAveragedPixelsLocked", LONG_SQUARE, GdiplusCall::LockBits, 2, ALL, false},
     FailureCase{"SmallNoBitmapToEnlargeInto", SMALL_SQUARE, GdiplusCall::NewBitmap, 1, ALL, false},

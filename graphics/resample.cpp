@@ -116,9 +116,10 @@ namespace {
 // at once; a clear pixel adds nothing.
 void AddRun(std::uint64_t* pSums, std::uint64_t weight, const std::uint8_t* pPixels, int count) {
     constexpr int CHUNK = 1 << 16;
-    for (int done = 0; done < count; done += CHUNK) {
-        const int n = std::min(CHUNK, count - done);
-        const std::uint8_t* p = pPixels + static_cast<size_t>(done) * CHANNELS;
+    // Counted down, so that no count passes INT_MAX however long the run.
+    for (int left = count; left > 0; left -= CHUNK) {
+        const int n = std::min(CHUNK, left);
+        const std::uint8_t* p = pPixels + static_cast<size_t>(count - left) * CHANNELS;
         std::uint32_t blue = 0, green = 0, red = 0, alpha = 0;
         for (int i = 0; i < n; ++i) {
             const std::uint32_t a = p[static_cast<size_t>(i) * CHANNELS + ALPHA];

@@ -305,14 +305,17 @@ if(is_work_tree)
   # Where a .git is, the commit's time comes from git or not at all.
   quendril_pack_for(${source} ${SCRATCH}/packed_without_git result output
     -D CPACK_QUENDRIL_GIT=)
-  if(result EQUAL 0 OR NOT output MATCHES "git was not found")
+  string(REGEX REPLACE "[ \n]+" " " flat "${output}")
+  if(result EQUAL 0 OR NOT flat MATCHES "git was not found")
     quendril_note("packing a tree with a .git but no git did not stop for it (${result}):\n${output}")
   endif()
 endif()
 set(broken ${SCRATCH}/broken_git)
 file(WRITE ${broken}/.git "gitdir: ${SCRATCH}/no_such_repository\n")
 quendril_pack_for(${broken} ${SCRATCH}/packed_broken result output)
-if(result EQUAL 0 OR NOT output MATCHES "git cannot say.*not a git repository")
+# CMake wraps the message as the paths' lengths fall: it is matched as one line.
+string(REGEX REPLACE "[ \n]+" " " flat "${output}")
+if(result EQUAL 0 OR NOT flat MATCHES "git cannot say.*not a git repository")
   quendril_note("packing a tree whose .git git cannot read did not stop with git's reason (${result}):\n${output}")
 endif()
 

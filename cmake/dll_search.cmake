@@ -94,7 +94,18 @@ function(quendril_delay_import_libraries target)
   endforeach()
   add_custom_target(${target}_delay_imports DEPENDS ${libraries})
   add_dependencies(${target} ${target}_delay_imports)
-  target_link_directories(${target} BEFORE PRIVATE ${dir})
+  # GNU ld sorts the .idata$ sections of import libraries by the archive's
+  # name as the link found it, so an absolute folder put these before or
+  # after MinGW's (/usr/lib/...) as the build folder's path sorts, and two
+  # build folders gave two exes. Named from where the link runs (the top
+  # build folder with Ninja, the target's with Makefiles), they sort the same
+  # from every build folder.
+  if(CMAKE_GENERATOR MATCHES "Ninja")
+    file(RELATIVE_PATH search ${CMAKE_BINARY_DIR} ${dir})
+  else()
+    file(RELATIVE_PATH search ${CMAKE_CURRENT_BINARY_DIR} ${dir})
+  endif()
+  target_link_options(${target} BEFORE PRIVATE -L${search})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${libraries})
 endfunction()
 

@@ -943,13 +943,13 @@ TEST(PictureCache, ReadsAFileOnceAndHandsOutCopiesOfItsOwn) {
     testing_support::GdiplusLog log;
     {
         graphics::PictureCache cache;
-        ImageOwner first = {cache.Take(path.c_str(), 62, 62)};
+        ImageOwner first = {cache.Prepared(path.c_str(), 62, 62)};
         ASSERT_TRUE(graphics::IsLoaded(first.pImage));
         // The file is closed once read, and gone: what comes next was not
         // read from it.
         ASSERT_TRUE(FileIsFree(path));
 
-        ImageOwner second = {cache.Take(path.c_str(), 62, 62)};
+        ImageOwner second = {cache.Prepared(path.c_str(), 62, 62)};
         ASSERT_TRUE(graphics::IsLoaded(second.pImage));
         EXPECT_NE(second.pImage, first.pImage);
         EXPECT_EQ(second.pImage->GetPixelFormat(), PixelFormat32bppPARGB);
@@ -958,7 +958,7 @@ TEST(PictureCache, ReadsAFileOnceAndHandsOutCopiesOfItsOwn) {
         EXPECT_EQ(log.Calls(GdiplusCall::Decode), 1);
 
         // Another size is another picture: it needs the file.
-        ImageOwner smaller = {cache.Take(path.c_str(), 31, 31)};
+        ImageOwner smaller = {cache.Prepared(path.c_str(), 31, 31)};
         EXPECT_FALSE(graphics::IsLoaded(smaller.pImage));
     }
     // What the cache kept to clone from goes with it.
@@ -968,13 +968,13 @@ TEST(PictureCache, ReadsAFileOnceAndHandsOutCopiesOfItsOwn) {
 TEST(PictureCache, ReadsAFileThatDidNotLoadAgain) {
     PictureFolder folder;
     graphics::PictureCache cache;
-    ImageOwner missing = {cache.Take(L".\\picture.png", 62, 62)};
+    ImageOwner missing = {cache.Prepared(L".\\picture.png", 62, 62)};
     ASSERT_NE(missing.pImage, nullptr);
     EXPECT_FALSE(graphics::IsLoaded(missing.pImage));
 
     const Pattern grey = {"", 62, 62, FileKind::Png, PixelFormat32bppARGB, Grey};
     ASSERT_FALSE(WritePicture(grey).empty());
-    ImageOwner present = {cache.Take(L".\\picture.png", 62, 62)};
+    ImageOwner present = {cache.Prepared(L".\\picture.png", 62, 62)};
     EXPECT_TRUE(graphics::IsLoaded(present.pImage));
     EXPECT_TRUE(FileIsFree(L".\\picture.png"));
 }
@@ -1006,13 +1006,13 @@ TEST_P(PictureCacheFailing, GivesTheSecondRequestItsCopyAndLeavesNothingBehind) 
     {
         graphics::PictureCache cache;
         log.Fail(c.failing, 1, ALL);
-        ImageOwner first = {cache.Take(path.c_str(), 62, 62)};
+        ImageOwner first = {cache.Prepared(path.c_str(), 62, 62)};
         log.Fail(c.failing, 1, 0);
         ASSERT_TRUE(graphics::IsLoaded(first.pImage));
         EXPECT_EQ(first.pImage->GetWidth() == 62, c.firstCopied);
         ExpectNear(DrawnCentre(first.pImage), BLUE, "first, drawn");
 
-        ImageOwner second = {cache.Take(path.c_str(), 62, 62)};
+        ImageOwner second = {cache.Prepared(path.c_str(), 62, 62)};
         ASSERT_TRUE(graphics::IsLoaded(second.pImage));
         ExpectWholeCopy(second.pImage, BlueSquare, Edges::Blend);
         EXPECT_EQ(log.Calls(GdiplusCall::Decode), c.decodes);
@@ -1032,19 +1032,19 @@ TEST(PictureCache, AFileWhoseCopyIsNotClonedLeavesTheOthersCached) {
     testing_support::GdiplusLog log;
     {
         graphics::PictureCache cache;
-        ImageOwner firstCopy = {cache.Take(first.c_str(), 62, 62)};
-        ImageOwner secondCopy = {cache.Take(second.c_str(), 62, 62)};
+        ImageOwner firstCopy = {cache.Prepared(first.c_str(), 62, 62)};
+        ImageOwner secondCopy = {cache.Prepared(second.c_str(), 62, 62)};
         ASSERT_EQ(log.Calls(GdiplusCall::Decode), 2);
 
         log.Fail(GdiplusCall::Clone, 1, ALL);
-        ImageOwner firstOwn = {cache.Take(first.c_str(), 62, 62)};
+        ImageOwner firstOwn = {cache.Prepared(first.c_str(), 62, 62)};
         log.Fail(GdiplusCall::Clone, 1, 0);
         ExpectWholeCopy(firstOwn.pImage, BlueSquare, Edges::Blend);
 
-        ImageOwner secondAgain = {cache.Take(second.c_str(), 62, 62)};
+        ImageOwner secondAgain = {cache.Prepared(second.c_str(), 62, 62)};
         EXPECT_EQ(log.Calls(GdiplusCall::Decode), 2) << "the second file was read again";
         ExpectWholeCopy(secondAgain.pImage, BlueSquare, Edges::Blend);
-        ImageOwner firstAgain = {cache.Take(first.c_str(), 62, 62)};
+        ImageOwner firstAgain = {cache.Prepared(first.c_str(), 62, 62)};
         EXPECT_EQ(log.Calls(GdiplusCall::Decode), 3) << "the first file was not read again";
         ExpectWholeCopy(firstAgain.pImage, BlueSquare, Edges::Blend);
     }

@@ -6,7 +6,6 @@
 #include "graphics/graphics.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -334,8 +333,7 @@ bool Average(Bands& bands, int sourceWidth, int sourceHeight, const PixelRows& a
 // that costs a copy's size, where reading the picture again would cost its
 // every pixel and meet the same refusal. Null when no copy can be made.
 BitmapOwner FromRaster(Image& image, int width, int height, Gdiplus::PixelFormat format) {
-    // GDI+ places and sizes a lock or a draw in INT.
-    if (image.GetWidth() > INT_MAX || image.GetHeight() > INT_MAX) {
+    if (!SidesFitInInt(image.GetWidth(), image.GetHeight())) {
         return nullptr;
     }
     const int imageWidth = static_cast<int>(image.GetWidth());

@@ -73,9 +73,10 @@ private:
     Gdiplus::GpBitmap* pHandle_;
 };
 
-// None for a metafile. The handle names GDI+'s object, which GetType says is
-// a bitmap: it is converted as GDI+'s own Bitmap calls convert theirs, and
-// only handed back to GDI+.
+// None for a metafile. GDI+'s handles are opaque pointers to its own
+// objects, and GetType says this one is a bitmap: the image handle is
+// converted to a bitmap handle by address, as Bitmap's own calls convert
+// theirs, and only ever handed back to GDI+.
 std::optional<DecodedPixels> DecodedBitmap(Image& image) {
     if (image.GetType() != Gdiplus::ImageTypeBitmap) {
         return std::nullopt;

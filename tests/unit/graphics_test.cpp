@@ -95,8 +95,8 @@ TEST(ShrinkByAreaWithoutMemory, FailsWithoutThrowingAndLeavesTheTargetAlone) {
 // 16,777,217), for the averager's source and the enlarger's target alike.
 // The averager is asked for a 1 × 1 target, which costs two sums; the
 // enlarger refuses a target past its limit before it reads or writes a
-// pixel, and one within it would take days to fill, so only its limit is
-// asked for there.
+// pixel, and one within it would need a petabyte to write into, so only
+// its limit is asked for there.
 TEST(SumsLimits, HoldUpToTwoToThe48LessOnePixels) {
     const struct {
         int width;

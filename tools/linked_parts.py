@@ -19,6 +19,7 @@ its terms and added them.
 
 import argparse
 import fnmatch
+import ntpath
 import os
 import re
 import sys
@@ -53,10 +54,20 @@ def linked(map_text):
 
 
 def is_own(path, own_dirs):
-    if not os.path.isabs(path):
+    """Whether PATH is the project's: relative, as the build names its own
+    objects and libraries (the compiler names the system's by absolute
+    paths), or in one of OWN_DIRS. A Windows path (C:/msys64/..., as a build
+    on Windows names files) is absolute too."""
+    if not ntpath.isabs(path):
         return True
-    real = os.path.realpath(path)
-    return any(real == d or real.startswith(d + os.sep) for d in own_dirs)
+    if os.path.isabs(path):
+        path = os.path.realpath(path)
+    path = normal(path)
+    return any(path == d or path.startswith(d + "/") for d in map(normal, own_dirs))
+
+
+def normal(path):
+    return path.replace("\\", "/").rstrip("/")
 
 
 def read_parts(text):
@@ -113,7 +124,7 @@ def main(argv):
     for path in (args.map, args.parts, args.notices):
         with open(path, encoding="utf-8") as f:
             texts.append(f.read())
-    own_dirs = [os.path.realpath(d) for d in args.own]
+    own_dirs = [os.path.realpath(d) if os.path.isabs(d) else d for d in args.own]
     found = problems(*texts, own_dirs, (args.parts, args.notices))
     for line in found:
         print(f"{args.map}: {line}", file=sys.stderr)

@@ -19,7 +19,7 @@ file(MAKE_DIRECTORY ${SCRATCH})
 set(map ${BUILD_DIR}/app/quendril.map)
 set(parts ${source_dir}/legal/linked-parts.txt)
 
-# A map that takes, besides the exe's own link, an archive member and an
+# A map that takes, besides the exe's own link, archive members and an
 # object file that no line of the parts list covers.
 file(READ ${map} text)
 set(header "Archive member included to satisfy reference by file (symbol)\n\n")
@@ -27,7 +27,8 @@ string(FIND "${text}" "${header}" at)
 if(at LESS 0)
   message(FATAL_ERROR "${map} has no list of archive members")
 endif()
-string(REPLACE "${header}" "${header}/usr/lib/foo/libfoo.a(bar.o)\n                              app/CMakeFiles/quendril.dir/main.cpp.obj (bar)\n"
+# The member of a Windows path is one too, as a build on Windows names it.
+string(REPLACE "${header}" "${header}/usr/lib/foo/libfoo.a(bar.o)\n                              app/CMakeFiles/quendril.dir/main.cpp.obj (bar)\nC:/msys64/ucrt64/lib/libfoo.a(baz.o)\n                              app/CMakeFiles/quendril.dir/main.cpp.obj (baz)\n"
   text "${text}")
 string(APPEND text "LOAD /usr/lib/foo/crtfoo.o\n")
 file(WRITE ${SCRATCH}/uncovered.map "${text}")
@@ -55,7 +56,7 @@ set(zip_cases
   "gcc-exception-cut|cut|THIRD-PARTY-NOTICES.txt|GCC RUNTIME LIBRARY EXCEPTION|${map}|${parts}|${reviewed}"
   "demangler-exception-cut|cut|THIRD-PARTY-NOTICES.txt|Free Software Foundation gives you unlimited permission to link the|${map}|${parts}|${reviewed}")
 set(link_cases
-  "uncovered-member|keep|${SCRATCH}/uncovered.map|${parts}|no line of [^ ]* covers [^:]*: /usr/lib/foo/crtfoo.o /usr/lib/foo/libfoo.a\\(bar.o\\)$"
+  "uncovered-member|keep|${SCRATCH}/uncovered.map|${parts}|no line of [^ ]* covers [^:]*: /usr/lib/foo/crtfoo.o /usr/lib/foo/libfoo.a\\(bar.o\\) C:/msys64/ucrt64/lib/libfoo.a\\(baz.o\\)$"
   "rwlock-not-listed|keep|${map}|${SCRATCH}/no-rwlock.txt|no line of [^ ]* covers [^:]*: [^ ]*/libpthread.a\\(libwinpthread_la-rwlock.o\\)$"
   "unknown-part|keep|${map}|${SCRATCH}/unknown-part.txt|unknown-part.txt names the part \\[bsd-foo\\], which [^ ]*/legal/THIRD-PARTY-NOTICES.txt does not have")
 

@@ -84,7 +84,7 @@ def read_parts(text):
 
 
 def name(path, member):
-    base = os.path.basename(path)
+    base = ntpath.basename(path)
     return f"{base}({member})" if member else base
 
 
@@ -95,10 +95,10 @@ def covering(parts, path, member):
     return None
 
 
-def problems(map_text, parts_text, notices_text, own_dirs, names=("the parts list", "the notices")):
-    """What is wrong, each as a sentence; NAMES say what the parts list and
+def problems(map_text, parts_text, notices_text, own_dirs, files=("the parts list", "the notices")):
+    """What is wrong, each as a sentence; FILES say what the parts list and
     the notices are called in them."""
-    parts_name, notices_name = names
+    parts_name, notices_name = files
     parts = read_parts(parts_text)
     headings = set(HEADING.findall(notices_text))
     found = [f"{parts_name} names the part [{n}], which {notices_name} does not have"

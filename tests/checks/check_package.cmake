@@ -51,5 +51,6 @@ endif()
 quendril_check_imports(${OBJDUMP} ${PYTHON} ${exe})
 quendril_check_image(${OBJDUMP} ${PYTHON} ${exe})
 get_filename_component(source_dir ${CMAKE_CURRENT_LIST_DIR}/../.. ABSOLUTE)
-quendril_check_notices(${PYTHON} ${OBJDUMP} ${source_dir} ${BUILD_DIR} ${unpacked})
+quendril_check_notices(${PYTHON} ${source_dir} ${BUILD_DIR} ${unpacked}
+  ${BUILD_DIR}/app/quendril.map ${source_dir}/legal/linked-parts.txt)
 message(STATUS "zip: ${zips}")

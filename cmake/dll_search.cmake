@@ -95,7 +95,11 @@ function(quendril_delay_import_libraries target)
   add_custom_target(${target}_delay_imports DEPENDS ${libraries})
   add_dependencies(${target} ${target}_delay_imports)
   target_link_directories(${target} BEFORE PRIVATE ${dir})
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${libraries})
+  # The list itself is a link input too: with a DLL dropped from it the link
+  # command stays the same, and the target must still be linked again.
+  list(JOIN ARGN "\n" listed)
+  file(CONFIGURE OUTPUT ${dir}/delay_loaded.txt CONTENT "${listed}\n" @ONLY)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${libraries} ${dir}/delay_loaded.txt)
 endfunction()
 
 # quendril_delay_load(TARGET DLL...): TARGET loads each DLL on its first call
@@ -117,9 +121,9 @@ endfunction()
 
 # quendril_release_image(TARGET): after the link (and after
 # quendril_delay_load's step), the load-configuration directory points at the
-# exe's _load_config_used (GNU ld 2.40 and 2.44 leave it empty), then
-# everything the exe does not run on goes (the symbol table and the static
-# runtime's DWARF), and last the delay-import address tables are made writable
+# exe's _load_config_used (GNU ld 2.40 and 2.44 leave it empty), then, in a
+# Release or MinSizeRel build, everything the exe does not run on goes (the
+# symbol table and the DWARF), and last the delay-import address tables are made writable
 # again (GNU ld 2.44 makes .idata, which holds them, read-only, and the
 # delay-load helper writes them). tools/pe_image.py does all but the strip,
 # and works the PE CheckSum out again after each step. GNU strip (2.40 and
@@ -132,9 +136,15 @@ function(quendril_release_image target)
     message(FATAL_ERROR "quendril_release_image(${target}) comes after quendril_delay_load(${target} ...)")
   endif()
   quendril_pe_image_tool(${target} tool)
+  # A build for debugging keeps the symbols and DWARF (a backtrace under
+  # winedbg names its functions); only the configurations a user is given
+  # are stripped. The other steps run in every configuration.
+  set(strip ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0 ${CMAKE_STRIP} --strip-all $<TARGET_FILE:${target}>)
+  set(keep ${CMAKE_COMMAND} -E true)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${QUENDRIL_PYTHON} ${tool} load-config $<TARGET_FILE:${target}>
-    COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0 ${CMAKE_STRIP} --strip-all $<TARGET_FILE:${target}>
+    COMMAND "$<IF:$<CONFIG:Release,MinSizeRel>,${strip},${keep}>"
     COMMAND ${QUENDRIL_PYTHON} ${tool} writable-delay-iat $<TARGET_FILE:${target}>
+    COMMAND_EXPAND_LISTS
     VERBATIM)
 endfunction()

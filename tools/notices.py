@@ -215,6 +215,8 @@ GCC_PARTS = {
     "libstdc++.a": "libstdc++-v3",
     "libsupc++.a": "libstdc++-v3",
     "libgcc.a": "libgcc",
+    "libssp.a": "libssp",
+    "libssp_nonshared.a": "libssp",
     "libgcc_eh.a": "libgcc",
     "crtbegin.o": "libgcc",
     "crtend.o": "libgcc",

@@ -5,15 +5,17 @@
 #  - QuendrilEntry (app/main.cpp) restricts the search to System32 with
 #    SetDefaultDllDirectories before anything else runs, for every DLL loaded
 #    later, and for whatever those DLLs load in turn;
-#  - user32, gdi32 and gdiplus are delay-loaded, so they and their own
-#    imports are loaded after that, on first use: under Wine, user32 imports
-#    version.dll, which would otherwise be looked for beside the exe before
-#    the program's first instruction;
+#  - user32, gdi32, gdiplus and advapi32 (the stack protector's guard) are
+#    delay-loaded, so they and their own imports are loaded after that, on
+#    first use: under Wine, user32 imports version.dll, which would otherwise
+#    be looked for beside the exe before the program's first instruction;
 #  - the load configuration's DependentLoadFlags (app/main.cpp) asks Windows
-#    10 1607 and later to look for the static imports that remain (kernel32,
-#    msvcrt) in System32 only. Wine 8 ignores it: it takes its own
-#    kernel32 and msvcrt whatever lies beside the exe, unless told to prefer
-#    the DLL found there, and then it runs before the exe's first
+#    10 1607 and later to look for the exe's static imports in System32 only.
+#    The two that remain, kernel32 and msvcrt, are KnownDLLs, which Windows
+#    never looks for beside the exe anyway: the flag is for a static import
+#    that is not one, should it come in. Wine 8 ignores the flag, and takes
+#    its own kernel32 and msvcrt whatever lies beside the exe, unless told to
+#    prefer the DLL found there, and then it runs before the exe's first
 #    instruction, out of the exe's reach.
 
 # quendril_import_names(LIBRARY OUT): the functions a MinGW import library

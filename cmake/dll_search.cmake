@@ -125,9 +125,9 @@ endfunction()
 # quendril_delay_load's step), the load-configuration directory points at the
 # exe's _load_config_used (GNU ld 2.40 and 2.44 leave it empty), then, in a
 # Release or MinSizeRel build, everything the exe does not run on goes (the
-# symbol table and the DWARF), and last the delay-import address tables are made writable
-# again (GNU ld 2.44 makes .idata, which holds them, read-only, and the
-# delay-load helper writes them). tools/pe_image.py does all but the strip,
+# symbol table and the DWARF), and last the delay-import address tables are
+# made writable again (GNU ld 2.44 makes .idata, which holds them, read-only,
+# and the delay-load helper writes them). tools/pe_image.py does all but the strip,
 # and works the PE CheckSum out again after each step. GNU strip (2.40 and
 # 2.44 alike) writes the time it runs into the PE header unless
 # SOURCE_DATE_EPOCH names one; 0, as the link's --no-insert-timestamp leaves

@@ -53,12 +53,17 @@ def linked(map_text):
     return sorted(taken, key=lambda item: (item[0], item[1] or ""))
 
 
+# An absolute path: from the root (/usr/lib/..., \\server\...) or a drive
+# (C:/msys64/..., as a build on Windows names files). ntpath.isabs does not
+# serve: from Python 3.13 on it takes "/usr/lib/..." for a relative path.
+ABSOLUTE = re.compile(r"^(?:[/\\]|[A-Za-z]:[/\\])")
+
+
 def is_own(path, own_dirs):
     """Whether PATH is the project's: relative, as the build names its own
     objects and libraries (the compiler names the system's by absolute
-    paths), or in one of OWN_DIRS. A Windows path (C:/msys64/..., as a build
-    on Windows names files) is absolute too."""
-    if not ntpath.isabs(path):
+    paths), or in one of OWN_DIRS."""
+    if not ABSOLUTE.match(path):
         return True
     if os.path.isabs(path):
         path = os.path.realpath(path)

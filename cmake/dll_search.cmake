@@ -5,15 +5,17 @@
 #  - QuendrilEntry (app/main.cpp) restricts the search to System32 with
 #    SetDefaultDllDirectories before anything else runs, for every DLL loaded
 #    later, and for whatever those DLLs load in turn;
-#  - user32, gdi32 and gdiplus are delay-loaded, so they and their own
-#    imports are loaded after that, on first use: under Wine, user32 imports
-#    version.dll, which would otherwise be looked for beside the exe before
-#    the program's first instruction;
+#  - user32, gdi32, gdiplus and advapi32 (the stack protector's guard) are
+#    delay-loaded, so they and their own imports are loaded after that, on
+#    first use: under Wine, user32 imports version.dll, which would otherwise
+#    be looked for beside the exe before the program's first instruction;
 #  - the load configuration's DependentLoadFlags (app/main.cpp) asks Windows
-#    10 1607 and later to look for the static imports that remain (kernel32,
-#    msvcrt) in System32 only. Wine 8 ignores it: it takes its own
-#    kernel32 and msvcrt whatever lies beside the exe, unless told to prefer
-#    the DLL found there, and then it runs before the exe's first
+#    10 1607 and later to look for the exe's static imports in System32 only.
+#    The two that remain, kernel32 and msvcrt, are KnownDLLs, which Windows
+#    never looks for beside the exe anyway: the flag is for a static import
+#    that is not one, should it come in. Wine 8 ignores the flag, and takes
+#    its own kernel32 and msvcrt whatever lies beside the exe, unless told to
+#    prefer the DLL found there, and then it runs before the exe's first
 #    instruction, out of the exe's reach.
 
 # quendril_import_names(LIBRARY OUT): the functions a MinGW import library
@@ -94,8 +96,23 @@ function(quendril_delay_import_libraries target)
   endforeach()
   add_custom_target(${target}_delay_imports DEPENDS ${libraries})
   add_dependencies(${target} ${target}_delay_imports)
-  target_link_directories(${target} BEFORE PRIVATE ${dir})
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${libraries})
+  # GNU ld sorts the .idata$ sections of import libraries by the archive's
+  # name as the link found it, so an absolute folder put these before or
+  # after MinGW's (/usr/lib/...) as the build folder's path sorts, and two
+  # build folders gave two exes. Named from where the link runs (the top
+  # build folder with Ninja, the target's with Makefiles), they sort the same
+  # from every build folder.
+  if(CMAKE_GENERATOR MATCHES "Ninja")
+    file(RELATIVE_PATH search ${CMAKE_BINARY_DIR} ${dir})
+  else()
+    file(RELATIVE_PATH search ${CMAKE_CURRENT_BINARY_DIR} ${dir})
+  endif()
+  target_link_options(${target} BEFORE PRIVATE -L${search})
+  # The list itself is a link input too: with a DLL dropped from it the link
+  # command stays the same, and the target must still be linked again.
+  list(JOIN ARGN "\n" listed)
+  file(CONFIGURE OUTPUT ${dir}/delay_loaded.txt CONTENT "${listed}\n" @ONLY)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${libraries} ${dir}/delay_loaded.txt)
 endfunction()
 
 # quendril_delay_load(TARGET DLL...): TARGET loads each DLL on its first call
@@ -117,11 +134,11 @@ endfunction()
 
 # quendril_release_image(TARGET): after the link (and after
 # quendril_delay_load's step), the load-configuration directory points at the
-# exe's _load_config_used (GNU ld 2.40 and 2.44 leave it empty), then
-# everything the exe does not run on goes (the symbol table and the static
-# runtime's DWARF), and last the delay-import address tables are made writable
-# again (GNU ld 2.44 makes .idata, which holds them, read-only, and the
-# delay-load helper writes them). tools/pe_image.py does all but the strip,
+# exe's _load_config_used (GNU ld 2.40 and 2.44 leave it empty), then, in a
+# Release or MinSizeRel build, everything the exe does not run on goes (the
+# symbol table and the DWARF), and last the delay-import address tables are
+# made writable again (GNU ld 2.44 makes .idata, which holds them, read-only,
+# and the delay-load helper writes them). tools/pe_image.py does all but the strip,
 # and works the PE CheckSum out again after each step. GNU strip (2.40 and
 # 2.44 alike) writes the time it runs into the PE header unless
 # SOURCE_DATE_EPOCH names one; 0, as the link's --no-insert-timestamp leaves
@@ -132,9 +149,15 @@ function(quendril_release_image target)
     message(FATAL_ERROR "quendril_release_image(${target}) comes after quendril_delay_load(${target} ...)")
   endif()
   quendril_pe_image_tool(${target} tool)
+  # A build for debugging keeps the symbols and DWARF (a backtrace under
+  # winedbg names its functions); only the configurations a user is given
+  # are stripped. The other steps run in every configuration.
+  set(strip ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0 ${CMAKE_STRIP} --strip-all $<TARGET_FILE:${target}>)
+  set(keep ${CMAKE_COMMAND} -E true)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${QUENDRIL_PYTHON} ${tool} load-config $<TARGET_FILE:${target}>
-    COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0 ${CMAKE_STRIP} --strip-all $<TARGET_FILE:${target}>
+    COMMAND "$<IF:$<CONFIG:Release,MinSizeRel>,${strip},${keep}>"
     COMMAND ${QUENDRIL_PYTHON} ${tool} writable-delay-iat $<TARGET_FILE:${target}>
+    COMMAND_EXPAND_LISTS
     VERBATIM)
 endfunction()

@@ -11,6 +11,7 @@
 #include <gdiplus.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 
 #include "graphics/resample.h"
@@ -30,6 +31,12 @@ inline BandShape BandFor(int width, int height) {
         return {BAND_PIXELS, 1};
     }
     return {width, std::min(height, BAND_PIXELS / width)};
+}
+
+// GDI+ places and sizes a lock or a draw in INT, so a picture is walked
+// only where neither side is longer than INT_MAX.
+inline bool SidesFitInInt(UINT width, UINT height) {
+    return width <= INT_MAX && height <= INT_MAX;
 }
 
 // A picture may be up to INT_MAX pixels along an axis, so the walk counts

@@ -6,11 +6,11 @@
 #include "graphics/graphics.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "graphics/band_walk.h"
 #include "graphics/resample.h"
@@ -30,17 +30,58 @@ bool IsMetafile(Image& image) {
 }
 
 // Image::FromFile hands every picture back as an Image, but what GDI+ holds
-// behind a raster picture is a bitmap, the object that Bitmap's own calls
+// behind a raster picture is a bitmap, the object that GDI+'s bitmap calls
 // work on. Reading a decoded picture's pixels where they are spares drawing
 // it once more at its own size, the dearest step of readying a large
-// picture. The cast leans on the C++ wrapper being a handle and the calls
-// made through it: Bitmap declares no data of its own, and only its
-// non-virtual calls (LockBits, UnlockBits) are made through the result. A
-// virtual one, Clone among them, would reach Image's, since the object is an
-// Image. Null for a metafile.
-static_assert(sizeof(Bitmap) == sizeof(Image), "Bitmap declares no data of its own");
-Bitmap* DecodedBitmap(Image& image) {
-    return image.GetType() == Gdiplus::ImageTypeBitmap ? static_cast<Bitmap*>(&image) : nullptr;
+// picture. The object is an Image, not a Bitmap, so Bitmap's calls cannot be
+// made through it; GDI+'s own bitmap calls are made on the handle it holds.
+//
+// MinGW-w64's Image keeps that handle private, and its constructor from a
+// handle too (Microsoft's header makes both protected), so neither a class
+// derived from Image nor one wrapping a handle loaded by the flat API can
+// reach them. What the language leaves is that names in an explicit
+// instantiation are not checked for access: a pointer to the member is
+// taken there, once, and the handle read through it. That works with either
+// header, assumes nothing of the wrapper's layout, and keeps FromFile's
+// single decode and its object for a file that does not load.
+using ImageHandle = Gdiplus::GpImage* Image::*;
+
+// Defined by the explicit instantiation below.
+ImageHandle ImageHandleMember();
+
+template <ImageHandle Member>
+struct ImageHandleAccess {
+    friend ImageHandle ImageHandleMember() { return Member; }
+};
+template struct ImageHandleAccess<&Image::nativeImage>;
+
+// A raster picture's decoded pixels, locked and unlocked as Bitmap's calls
+// of the same names do it.
+class DecodedPixels {
+public:
+    explicit DecodedPixels(Gdiplus::GpBitmap* pHandle) : pHandle_(pHandle) {}
+
+    Gdiplus::Status LockBits(const Gdiplus::Rect* pArea, UINT mode, Gdiplus::PixelFormat format,
+                             Gdiplus::BitmapData* pData) {
+        return Gdiplus::DllExports::GdipBitmapLockBits(pHandle_, pArea, mode, format, pData);
+    }
+    Gdiplus::Status UnlockBits(Gdiplus::BitmapData* pData) {
+        return Gdiplus::DllExports::GdipBitmapUnlockBits(pHandle_, pData);
+    }
+
+private:
+    Gdiplus::GpBitmap* pHandle_;
+};
+
+// None for a metafile. GDI+'s handles are opaque pointers to its own
+// objects, and GetType says this one is a bitmap: the image handle is
+// converted to a bitmap handle by address, as Bitmap's own calls convert
+// theirs, and only ever handed back to GDI+.
+std::optional<DecodedPixels> DecodedBitmap(Image& image) {
+    if (image.GetType() != Gdiplus::ImageTypeBitmap) {
+        return std::nullopt;
+    }
+    return DecodedPixels(reinterpret_cast<Gdiplus::GpBitmap*>(image.*ImageHandleMember()));
 }
 
 // Whether the copy needs an alpha channel. Wine reports a metafile as 24-bit
@@ -125,8 +166,8 @@ PixelRows RowsOf(const Gdiplus::BitmapData& data) {
 // unlocks it; false when it cannot be locked or `use` fails. A lock in
 // another format than the bitmap's own makes GDI+ convert that area into a
 // buffer of its own, four bytes a pixel in every format asked for here.
-template <typename Use>
-bool WithLockedPixels(Bitmap& bitmap, Gdiplus::Rect area, UINT mode, Gdiplus::PixelFormat format,
+template <typename Pixels, typename Use>
+bool WithLockedPixels(Pixels& bitmap, Gdiplus::Rect area, UINT mode, Gdiplus::PixelFormat format,
                       Use use) {
     Gdiplus::BitmapData data;
     if (bitmap.LockBits(&area, mode, format, &data) != Gdiplus::Ok) {
@@ -155,14 +196,14 @@ bool CopyRows(const PixelRows& source, const PixelRows& target) {
 // A picture at its drawn size: its pixels locked in the copy's format and
 // copied as they are, GDI+ premultiplying them where the copy is. Such a
 // lock is no larger than the copy.
-BitmapOwner CopiedInPlace(Bitmap& decoded, Gdiplus::PixelFormat format) {
-    BitmapOwner copy = NewBitmap(static_cast<int>(decoded.GetWidth()),
-                                 static_cast<int>(decoded.GetHeight()), format);
+BitmapOwner CopiedInPlace(Image& image, DecodedPixels& decoded, Gdiplus::PixelFormat format) {
+    BitmapOwner copy = NewBitmap(static_cast<int>(image.GetWidth()),
+                                 static_cast<int>(image.GetHeight()), format);
     if (!copy) {
         return copy;
     }
     const bool done = WithLockedPixels(
-        decoded, Whole(decoded), Gdiplus::ImageLockModeRead, format, [&](const PixelRows& from) {
+        decoded, Whole(image), Gdiplus::ImageLockModeRead, format, [&](const PixelRows& from) {
             return WithLockedPixels(*copy, Whole(*copy), Gdiplus::ImageLockModeWrite, format,
                                     [&](const PixelRows& to) { return CopyRows(from, to); });
         });
@@ -184,7 +225,7 @@ BitmapOwner CopiedInPlace(Bitmap& decoded, Gdiplus::PixelFormat format) {
 class PictureBands {
 public:
     // `pDecoded` is null where the picture's pixels cannot be read at all.
-    PictureBands(Image& image, Bitmap* pDecoded, BandShape shape)
+    PictureBands(Image& image, DecodedPixels* pDecoded, BandShape shape)
         : image_(image), pDecoded_(pDecoded), shape_(shape) {}
 
     // Hands the band's rows to `use`; false, having handed nothing over,
@@ -227,7 +268,7 @@ private:
     }
 
     Image& image_;
-    Bitmap* pDecoded_;
+    DecodedPixels* pDecoded_;
     BandShape shape_;
     BitmapOwner band_;
 };
@@ -293,15 +334,15 @@ bool Average(Bands& bands, int sourceWidth, int sourceHeight, const PixelRows& a
 // that costs a copy's size, where reading the picture again would cost its
 // every pixel and meet the same refusal. Null when no copy can be made.
 BitmapOwner FromRaster(Image& image, int width, int height, Gdiplus::PixelFormat format) {
-    // GDI+ places and sizes a lock or a draw in INT.
-    if (image.GetWidth() > INT_MAX || image.GetHeight() > INT_MAX) {
+    if (!SidesFitInInt(image.GetWidth(), image.GetHeight())) {
         return nullptr;
     }
     const int imageWidth = static_cast<int>(image.GetWidth());
     const int imageHeight = static_cast<int>(image.GetHeight());
-    Bitmap* pDecoded = DecodedBitmap(image);
+    std::optional<DecodedPixels> decoded = DecodedBitmap(image);
+    DecodedPixels* pDecoded = decoded ? &*decoded : nullptr;
     if (pDecoded != nullptr && imageWidth == width && imageHeight == height) {
-        BitmapOwner copy = CopiedInPlace(*pDecoded, format);
+        BitmapOwner copy = CopiedInPlace(image, *pDecoded, format);
         if (copy) {
             return copy;
         }

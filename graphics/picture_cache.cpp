@@ -19,7 +19,7 @@ PictureCache::~PictureCache() {
     }
 }
 
-Image* PictureCache::Take(const wchar_t* path, int width, int height) {
+Image* PictureCache::Prepared(const wchar_t* path, int width, int height) {
     Entry* pEntry = Find(path, width, height);
     if (pEntry != nullptr) {
         return Share(*pEntry);

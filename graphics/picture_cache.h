@@ -23,7 +23,7 @@ public:
 
     // A picture the caller owns, as PrepareForDrawing(LoadPicture(path),
     // width, height) gives it.
-    Gdiplus::Image* Take(const wchar_t* path, int width, int height);
+    Gdiplus::Image* Prepared(const wchar_t* path, int width, int height);
 
 private:
     struct Entry {

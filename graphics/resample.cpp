@@ -295,8 +295,12 @@ void FillTaps(Tap* taps, int sourceLength, int targetLength) {
 
 }  // namespace
 
+bool EnlargedSumsHold(int targetWidth, int targetHeight) {
+    return static_cast<std::int64_t>(targetWidth) * targetHeight <= MAX_ENLARGED_PIXELS;
+}
+
 bool EnlargeBilinear(const PixelRows& source, const PixelRows& target) {
-    if (static_cast<std::int64_t>(target.width) * target.height > MAX_ENLARGED_PIXELS) {
+    if (!EnlargedSumsHold(target.width, target.height)) {
         return false;
     }
     const std::unique_ptr<Tap[]> columns = NewArray<Tap>(static_cast<size_t>(target.width));

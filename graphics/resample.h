@@ -111,4 +111,8 @@ bool EnlargeBilinear(const PixelRows& source, const PixelRows& target);
 // must stay below 2^64; no bitmap GDI+ makes comes near it.
 constexpr std::int64_t MAX_ENLARGED_PIXELS = (std::int64_t{1} << 48) - 1;
 
+// Whether EnlargeBilinear's sums hold a target of width × height pixels
+// exactly: no more than MAX_ENLARGED_PIXELS.
+bool EnlargedSumsHold(int targetWidth, int targetHeight);
+
 }  // namespace graphics

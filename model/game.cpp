@@ -122,7 +122,7 @@ BOOL Piece::Init(Board* pBoard, const wchar_t* file, Side side, PieceKind kind, 
     // kept cheaply, still stands on its block and moves; it is simply not
     // drawn (its picture is null or draws nothing), so it is not reported.
     pImage = pCache != nullptr
-                 ? pCache->Take(file, BLOCK_SIZE, BLOCK_SIZE)
+                 ? pCache->Prepared(file, BLOCK_SIZE, BLOCK_SIZE)
                  : graphics::PrepareForDrawing(graphics::LoadPicture(file), BLOCK_SIZE, BLOCK_SIZE);
     this->kind = kind;
     this->row = row;
@@ -169,7 +169,7 @@ Game::~Game() {
 
 void Game::Init() {
     // The board comes first: every piece copies its block's position.
-    board.Init(BOARD_PICTURE, BOARD_X, BOARD_Y, BOARD_PIXELS, BOARD_PIXELS);
+    board.Init(BOARD_PICTURE, BOARD_X, BOARD_Y, BOARD_SIDE, BOARD_SIDE);
     // Each picture file is decoded and readied once: the pieces that share a
     // file get copies of their own. The cache goes once the pieces stand.
     graphics::PictureCache cache;

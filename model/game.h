@@ -30,11 +30,12 @@ enum PieceKind : int {
 };
 constexpr int PIECE_KINDS = 6;
 
-// Where Game::Init places the board picture, and the size it is drawn at.
+// Where Game::Init places the board picture, and the side of the square it
+// is drawn in.
 constexpr const wchar_t* BOARD_PICTURE = L".\\ChessBoard2.bmp";
 constexpr int BOARD_X = 0;
 constexpr int BOARD_Y = 80;
-constexpr int BOARD_PIXELS = 537;
+constexpr int BOARD_SIDE = 537;
 
 // Both sides' back rank, column 0 to 7. Pawns take indices 0 to 7 and stand
 // in the column of their index; the back rank takes 8 to 15, in column

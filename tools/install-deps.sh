@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs, on Debian 12 or 13, whatever the build, the tests and the run
 # command need and the machine lacks: the packages have the same names on
-# both. Runs as root, or through sudo.
+# both. Runs as root, or through sudo. git dates the zip's entries with the
+# commit's time, and a checkout that has a .git is not packed without it.
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,7 @@ packages=(
   googletest
   xvfb xdotool imagemagick
   python3-pil python3-pefile
+  git
 )
 
 missing=()

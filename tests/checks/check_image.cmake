@@ -6,11 +6,13 @@
 #  - its static imports are kernel32 and msvcrt alone, everything else being
 #    delay-loaded after its entry has restricted the search;
 #  - its delay-import directory lists user32, gdi32 and gdiplus, as pefile
-#    reads it (check_imports.cmake), so that Windows tools see what it loads;
+#    reads it (check_imports.cmake), so that Windows tools see what it loads,
+#    and advapi32 for the stack protector's guard and nothing else;
 #  - its delay-import address tables, in .idata, are writable;
 #  - its CheckSum, where it has one, matches its bytes;
 #  - it carries no debug sections;
-#  - it keeps ASLR (DYNAMIC_BASE, HIGH_ENTROPY_VA) and DEP (NX_COMPAT).
+#  - it keeps ASLR (DYNAMIC_BASE, HIGH_ENTROPY_VA) and DEP (NX_COMPAT), and
+#    is marked TERMINAL_SERVER_AWARE.
 # Every missing guard is reported, not just the first.
 #   cmake -DOBJDUMP=... -DPYTHON=... -DEXE=... -P check_image.cmake   (or include() it)
 cmake_minimum_required(VERSION 3.25)
@@ -80,8 +82,14 @@ function(quendril_check_dependent_load_flags objdump exe dump problems_var)
   set(${problems_var} ${found} PARENT_SCOPE)
 endfunction()
 
+# What the stack protector's guard is set up with when GCC's libssp provides
+# it: advapi32, delay-loaded (app/CMakeLists.txt), with these functions and no
+# other. MinGW-w64 11 and later provide the guard themselves, without
+# advapi32, so the DLL may be absent from the list.
+set(QUENDRIL_GUARD_SET_UP "CryptAcquireContextA;CryptGenRandom;CryptReleaseContext")
+
 # The DLLs that the delay-import directory lists must be the three the exe
-# delay-loads.
+# delay-loads, and advapi32 only for the stack protector's guard.
 function(quendril_check_delay_directory python exe problems_var)
   set(found ${${problems_var}})
   quendril_read_delay_imports(${python} ${exe} delayed)
@@ -94,6 +102,16 @@ function(quendril_check_delay_directory python exe problems_var)
   endforeach()
   list(REMOVE_DUPLICATES dlls)
   list(SORT dlls)
+  if("advapi32.dll" IN_LIST dlls)
+    list(REMOVE_ITEM dlls advapi32.dll)
+    string(REGEX MATCHALL "[Aa][Dd][Vv][Aa][Pp][Ii]32\\.[Dd][Ll][Ll] [^\n]+" advapi32 "${delayed}")
+    list(TRANSFORM advapi32 REPLACE "^[^ ]+ " "")
+    list(SORT advapi32)
+    if(NOT advapi32 STREQUAL QUENDRIL_GUARD_SET_UP)
+      list(JOIN advapi32 ", " advapi32)
+      list(APPEND found "advapi32.dll delay-loaded for ${advapi32}, not for the stack protector's guard alone (CryptAcquireContextA, CryptGenRandom, CryptReleaseContext)")
+    endif()
+  endif()
   if(NOT dlls STREQUAL "gdi32.dll;gdiplus.dll;user32.dll")
     if(NOT dlls)
       set(dlls "none")
@@ -157,7 +175,8 @@ function(quendril_check_image objdump python exe)
 
   string(REGEX MATCH "DllCharacteristics[ \t]+([0-9a-fA-F]+)" _ "${dump}")
   math(EXPR characteristics "0x${CMAKE_MATCH_1}")
-  foreach(flag IN ITEMS "HIGH_ENTROPY_VA 0x20" "DYNAMIC_BASE 0x40" "NX_COMPAT 0x100")
+  foreach(flag IN ITEMS "HIGH_ENTROPY_VA 0x20" "DYNAMIC_BASE 0x40" "NX_COMPAT 0x100"
+                        "TERMINAL_SERVER_AWARE 0x8000")
     separate_arguments(flag)
     list(GET flag 0 name)
     list(GET flag 1 bit)
@@ -171,7 +190,7 @@ function(quendril_check_image objdump python exe)
     list(JOIN problems "\n  " text)
     message(FATAL_ERROR "${exe} lacks a guard:\n  ${text}")
   endif()
-  message(STATUS "${exe}: static imports kernel32 and msvcrt only, delay imports gdi32, gdiplus and user32 listed, a writable .idata, a CheckSum that matches, no debug sections, DYNAMIC_BASE, HIGH_ENTROPY_VA, NX_COMPAT")
+  message(STATUS "${exe}: static imports kernel32 and msvcrt only, delay imports gdi32, gdiplus and user32 listed (and advapi32 for the stack protector's guard alone), a writable .idata, a CheckSum that matches, no debug sections, DYNAMIC_BASE, HIGH_ENTROPY_VA, NX_COMPAT, TERMINAL_SERVER_AWARE")
 endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)

@@ -32,7 +32,9 @@ function(quendril_read_delay_imports python exe out)
 endfunction()
 
 function(quendril_check_imports objdump python exe)
-  set(allowed gdi32.dll gdiplus.dll kernel32.dll msvcrt.dll user32.dll)
+  # advapi32 for the stack protector's guard, which GCC's libssp asks of
+  # CryptGenRandom (check_image.cmake holds it to that).
+  set(allowed advapi32.dll gdi32.dll gdiplus.dll kernel32.dll msvcrt.dll user32.dll)
   execute_process(COMMAND ${objdump} -p ${exe} OUTPUT_VARIABLE dump RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "objdump failed on ${exe}")

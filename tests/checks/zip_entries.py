@@ -3,12 +3,13 @@
 
     zip_entries.py dated ZIP EPOCH          names each entry not dated EPOCH
     zip_entries.py compare ZIP ZIP          names what differs between two zips
+    zip_entries.py sorted ZIP               names each entry out of its name's order
     zip_entries.py drop ZIP OUT FILE        OUT: ZIP without the entry FILE
     zip_entries.py cut ZIP OUT FILE LINE    OUT: ZIP with every line LINE taken
                                             out of the entry FILE
 
 EPOCH is seconds since 1970, UTC; a zip stores times in steps of 2 s, from
-1980 on. The first two exit 1 when they name anything (or the zip is empty).
+1980 on. The first three exit 1 when they name anything (or the zip is empty).
 FILE is an entry's name in the zip's folder; drop and cut fail when the zip
 has no such entry, or cut finds no such line in it.
 """
@@ -33,6 +34,14 @@ def dated(path, epoch):
     found = entries(path)
     wrong = [f"{e.filename} is dated {e.date_time}, not {want}" for e in found if e.date_time != want]
     return wrong if found else ["no entries"]
+
+
+def out_of_order(path):
+    """Each entry that comes before one whose name sorts before its own: the
+    zip's order must not depend on the order a file system lists files in."""
+    names = [e.filename for e in entries(path)]
+    wrong = [f"{a} comes before {b}" for a, b in zip(names, names[1:]) if a > b]
+    return wrong if names else ["no entries"]
 
 
 # What each entry holds besides its name, as the comparison shows it.
@@ -98,6 +107,8 @@ def main(argv):
         return 0
     if len(argv) == 4 and argv[1] == "dated":
         lines = [f"{argv[2]}: {line}" for line in dated(argv[2], int(argv[3]))]
+    elif len(argv) == 3 and argv[1] == "sorted":
+        lines = [f"{argv[2]}: {line}" for line in out_of_order(argv[2])]
     elif len(argv) == 4 and argv[1] == "compare":
         lines = compare(argv[2], argv[3])
     else:

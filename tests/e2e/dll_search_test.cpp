@@ -20,10 +20,13 @@
 namespace e2e {
 namespace {
 
-// The exe's imports (gdiplus, user32 and gdi32, delay-loaded) and what the
-// system's DLLs load for it by name at run time (WINEDEBUG=+loaddll).
-const std::vector<std::wstring> PLANTED = {L"gdiplus", L"user32", L"gdi32", L"uxtheme",
-                                           L"version", L"windowscodecs", L"propsys"};
+// The exe's imports (gdiplus, user32, gdi32 and advapi32, delay-loaded) and
+// what the system's DLLs load for it at run time (WINEDEBUG=+loaddll): the
+// stack protector's guard, asked of CryptGenRandom, brings in rsaenh, and it
+// bcrypt and crypt32.
+const std::vector<std::wstring> PLANTED = {
+    L"gdiplus", L"user32",        L"gdi32",   L"advapi32", L"uxtheme", L"version",
+    L"windowscodecs", L"propsys", L"rsaenh", L"bcrypt",   L"crypt32"};
 
 std::wstring PlantedDll(const std::wstring& name) {
     return std::wstring(QUENDRIL_PLANTED_DLLS) + L"\\" + name + L".dll";

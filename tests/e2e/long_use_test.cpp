@@ -110,6 +110,8 @@ TEST(LongUse, TwentyThousandRandomPressesKeepBoardAndMemory) {
         if (i == WARM_UP_PRESSES) {
             baseline = session.Program().PrivateBytes();
             gdiBaseline = session.Program().GdiObjects();
+            // A reading of 0 would leave the bound below nothing to hold.
+            ASSERT_GT(baseline, 0u) << "the program's private bytes cannot be read";
         }
         if (i % CHECK_EVERY == 0) {
             ASSERT_TRUE(driven.ScreenAsExpected(at));

@@ -24,7 +24,7 @@ constexpr int GRID_RIGHT = GRID_LEFT + GRID * SQUARE;   // first column past the
 constexpr int GRID_BOTTOM = GRID_TOP + GRID * SQUARE;   // first row past the grid
 constexpr int BOARD_LEFT = BOARD_X;
 constexpr int BOARD_TOP = BOARD_Y;
-constexpr int BOARD_SIZE = BOARD_PIXELS;
+constexpr int BOARD_SIZE = BOARD_SIDE;
 
 constexpr Rgb BACKGROUND{232, 227, 244};
 constexpr Rgb PANEL{30, 153, 67};

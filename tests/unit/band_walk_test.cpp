@@ -186,6 +186,26 @@ INSTANTIATE_TEST_SUITE_P(Sides, WalkInBands, ::testing::Values(
     WalkCase{"OnePixel", 1, 1, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The pictures the gateway walks: every side up to INT_MAX, the longest
+// that the cases above walk, and none longer, which GDI+ could not place.
+TEST(SidesFitInInt, UpToIntMaxAlongEitherAxis) {
+    const struct {
+        UINT width;
+        UINT height;
+        bool fit;
+    } cases[] = {
+        {INT_MAX, 1, true},
+        {1, INT_MAX, true},
+        {INT_MAX, INT_MAX, true},
+        {INT_MAX + 1u, 1, false},
+        {1, INT_MAX + 1u, false},
+        {UINT_MAX, UINT_MAX, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(graphics::SidesFitInInt(c.width, c.height), c.fit) << c.width << " x " << c.height;
+    }
+}
+
 // A band that can be read neither way ends the walk: nothing more is read
 // or handed over.
 TEST(WalkInBandsRefused, EndsAtTheBandThatCannotBeRead) {

@@ -121,7 +121,7 @@ TEST(StartUpPictures, DecodeEachFileOnceAndLeaveOnlyThePicturesTheyShow) {
 TEST(StartUpPictures, APieceOnItsOwnReadiesItsPictureToo) {
     PictureFolder folder;
     Board board;
-    board.Init(BOARD_PICTURE, BOARD_X, BOARD_Y, BOARD_PIXELS, BOARD_PIXELS);
+    board.Init(BOARD_PICTURE, BOARD_X, BOARD_Y, BOARD_SIDE, BOARD_SIDE);
     Piece piece;
     ASSERT_TRUE(piece.Init(&board, L".\\Rook.png", SideBlack, KindRook, 0, 0, 8));
 

@@ -95,6 +95,41 @@ TEST(ShrinkByAreaWithoutMemory, FailsWithoutThrowingAndLeavesTheTargetAlone) {
     EXPECT_EQ(pixel, 0xDEADBEEFu);
 }
 
+// Where the sums stop holding exactly, 2^48 − 1 pixels (16,777,215 ×
+// 16,777,217), for the averager's source and the enlarger's target alike.
+// The averager is asked for a 1 × 1 target, which costs two sums; the
+// enlarger refuses a target past its limit before it reads or writes a
+// pixel, and one within it would need a petabyte to write into, so only
+// its limit is asked for there.
+TEST(SumsLimits, HoldUpToTwoToThe48LessOnePixels) {
+    const struct {
+        int width;
+        int height;
+        bool held;
+    } cases[] = {
+        {16777215, 16777217, true},
+        {16777217, 16777215, true},
+        {1 << 24, 1 << 24, false},
+        {INT_MAX, 131073, false},
+        {INT_MAX, INT_MAX, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint32_t> target(1, 0xDEADBEEF);
+        const graphics::AreaAverager averager(c.width, c.height, RowsOver(target, 1, 1));
+        EXPECT_EQ(averager.Valid(), c.held) << c.width << " x " << c.height;
+        EXPECT_EQ(graphics::EnlargedSumsHold(c.width, c.height), c.held)
+            << c.width << " x " << c.height;
+        if (!c.held) {
+            std::vector<std::uint32_t> pixel(1, 0xDEADBEEF);
+            const graphics::PixelRows huge = {reinterpret_cast<std::uint8_t*>(pixel.data()),
+                                              c.width, c.height, 4};
+            EXPECT_FALSE(graphics::EnlargeBilinear(RowsOver(target, 1, 1), huge))
+                << c.width << " x " << c.height;
+            EXPECT_EQ(pixel[0], 0xDEADBEEFu);
+        }
+    }
+}
+
 // A row too long to be read at once comes in pieces; its average is the
 // same as the whole row's.
 TEST(AreaAverager, AveragesARowInPiecesAsTheWholeRow) {
@@ -855,6 +890,8 @@ Premultiplied DrawnCentre(Gdiplus::Image* pImage) {
     return PixelOf(square.pImage, 31, 31);
 }
 
+constexpr int NOT_COUNTED = -1;
+
 struct FailureCase {
     const char* name;
     Pattern picture;
@@ -862,6 +899,10 @@ struct FailureCase {
     int first;      // the first of the calls of that kind that fail
     int count;      // how many fail
     bool copied;    // a copy is made all the same, another way
+    // Where counted, the pixel locks and the draws the readying takes, the
+    // failed ones among them.
+    int locks = NOT_COUNTED;
+    int draws = NOT_COUNTED;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) {
@@ -883,6 +924,10 @@ TEST_P(FailingGdiplus, StillShowsThePictureAndLeavesNothingBehind) {
     log.Fail(c.failing, c.first, c.count);
     ImageOwner picture = {graphics::PrepareForDrawing(pLoaded, 62, 62)};
     log.Fail(c.failing, 1, 0);
+    if (c.locks != NOT_COUNTED) {
+        EXPECT_EQ(log.Calls(GdiplusCall::LockBits), c.locks);
+        EXPECT_EQ(log.Calls(GdiplusCall::Draw), c.draws);
+    }
 
     EXPECT_GE(log.Calls(c.failing), c.first) << "the failure was never reached";
     EXPECT_EQ(picture.pImage != pLoaded, c.copied);
@@ -915,22 +960,26 @@ INSTANTIATE_TEST_SUITE_P(Calls, FailingGdiplus, ::testing::Values(
     // size, and that is read.
     FailureCase{"DecodedPixelsLocked", LARGE_SQUARE, GdiplusCall::LockBits, 1, 1, true},
     // Its pixels are read, but the copy's cannot be written: the copy is
-    // asked for once more from the averaged pixels.
-    FailureCase{"CopyPixelsLocked", LARGE_SQUARE, GdiplusCall::LockBits, 2, 1, true},
+    // asked for once more from the averaged pixels, and the picture is not
+    // read again: its one band, and the copy's lock twice.
+    FailureCase{"CopyPixelsLocked", LARGE_SQUARE, GdiplusCall::LockBits, 2, 1, true, 3, 0},
     FailureCase{"NoPixelsAtAll", LARGE_SQUARE, GdiplusCall::LockBits, 1, ALL, false},
     FailureCase{"NoBitmap", LARGE_SQUARE, GdiplusCall::NewBitmap, 1, ALL, false},
     // Averaged along its long axis, then no bitmap to enlarge into.
     FailureCase{"LongNoBitmapToEnlargeInto", LONG_SQUARE, GdiplusCall::NewBitmap, 1, ALL, false},
     // Averaged, and the copy cannot be written once: it is asked for once
     // more from the averaged pixels, and the picture is not read again.
-    FailureCase{"LongCopyNotWrittenOnce", LONG_SQUARE, GdiplusCall::LockBits, 2, 1, true},
+    FailureCase{"LongCopyNotWrittenOnce", LONG_SQUARE, GdiplusCall::LockBits, 2, 1, true, 3, 0},
     FailureCase{"LongAveragedPixelsLocked", LONG_SQUARE, GdiplusCall::LockBits, 2, ALL, false},
     FailureCase{"SmallNoBitmapToEnlargeInto", SMALL_SQUARE, GdiplusCall::NewBitmap, 1, ALL, false},
-    FailureCase{"SmallCopyNotWrittenOnce", SMALL_SQUARE, GdiplusCall::LockBits, 2, 1, true},
+    FailureCase{"SmallCopyNotWrittenOnce", SMALL_SQUARE, GdiplusCall::LockBits, 2, 1, true, 3,
+                0},
     // At the drawn size its pixels are copied under two locks, the copy's
     // inside the decoded picture's; the copy's cannot be written, and the
-    // decoded picture must be unlocked again to be read another way.
-    FailureCase{"AtSizeCopyPixelsLocked", SQUARE_AT_SIZE, GdiplusCall::LockBits, 2, 1, true},
+    // decoded picture must be unlocked again to be read another way: in one
+    // band, averaged, and the copy written from that, four locks in all.
+    FailureCase{"AtSizeCopyPixelsLocked", SQUARE_AT_SIZE, GdiplusCall::LockBits, 2, 1, true, 4,
+                0},
     FailureCase{"MetafileNotDrawn", METAFILE_SQUARE, GdiplusCall::Draw, 1, ALL, false},
     // A metafile is kept whatever its size: its copy fails only where there
     // is no memory for a bitmap of the drawn size.
@@ -947,13 +996,13 @@ TEST(PictureCache, ReadsAFileOnceAndHandsOutCopiesOfItsOwn) {
     testing_support::GdiplusLog log;
     {
         graphics::PictureCache cache;
-        ImageOwner first = {cache.Take(path.c_str(), 62, 62)};
+        ImageOwner first = {cache.Prepared(path.c_str(), 62, 62)};
         ASSERT_TRUE(graphics::IsLoaded(first.pImage));
         // The file is closed once read, and gone: what comes next was not
         // read from it.
         ASSERT_TRUE(FileIsFree(path));
 
-        ImageOwner second = {cache.Take(path.c_str(), 62, 62)};
+        ImageOwner second = {cache.Prepared(path.c_str(), 62, 62)};
         ASSERT_TRUE(graphics::IsLoaded(second.pImage));
         EXPECT_NE(second.pImage, first.pImage);
         EXPECT_EQ(second.pImage->GetPixelFormat(), PixelFormat32bppPARGB);
@@ -962,7 +1011,7 @@ TEST(PictureCache, ReadsAFileOnceAndHandsOutCopiesOfItsOwn) {
         EXPECT_EQ(log.Calls(GdiplusCall::Decode), 1);
 
         // Another size is another picture: it needs the file.
-        ImageOwner smaller = {cache.Take(path.c_str(), 31, 31)};
+        ImageOwner smaller = {cache.Prepared(path.c_str(), 31, 31)};
         EXPECT_FALSE(graphics::IsLoaded(smaller.pImage));
     }
     // What the cache kept to clone from goes with it.
@@ -972,13 +1021,13 @@ TEST(PictureCache, ReadsAFileOnceAndHandsOutCopiesOfItsOwn) {
 TEST(PictureCache, ReadsAFileThatDidNotLoadAgain) {
     PictureFolder folder;
     graphics::PictureCache cache;
-    ImageOwner missing = {cache.Take(L".\\picture.png", 62, 62)};
+    ImageOwner missing = {cache.Prepared(L".\\picture.png", 62, 62)};
     ASSERT_NE(missing.pImage, nullptr);
     EXPECT_FALSE(graphics::IsLoaded(missing.pImage));
 
     const Pattern grey = {"", 62, 62, FileKind::Png, PixelFormat32bppARGB, Grey};
     ASSERT_FALSE(WritePicture(grey).empty());
-    ImageOwner present = {cache.Take(L".\\picture.png", 62, 62)};
+    ImageOwner present = {cache.Prepared(L".\\picture.png", 62, 62)};
     EXPECT_TRUE(graphics::IsLoaded(present.pImage));
     EXPECT_TRUE(FileIsFree(L".\\picture.png"));
 }
@@ -1010,13 +1059,13 @@ TEST_P(PictureCacheFailing, GivesTheSecondRequestItsCopyAndLeavesNothingBehind) 
     {
         graphics::PictureCache cache;
         log.Fail(c.failing, 1, ALL);
-        ImageOwner first = {cache.Take(path.c_str(), 62, 62)};
+        ImageOwner first = {cache.Prepared(path.c_str(), 62, 62)};
         log.Fail(c.failing, 1, 0);
         ASSERT_TRUE(graphics::IsLoaded(first.pImage));
         EXPECT_EQ(first.pImage->GetWidth() == 62, c.firstCopied);
         ExpectNear(DrawnCentre(first.pImage), BLUE, "first, drawn");
 
-        ImageOwner second = {cache.Take(path.c_str(), 62, 62)};
+        ImageOwner second = {cache.Prepared(path.c_str(), 62, 62)};
         ASSERT_TRUE(graphics::IsLoaded(second.pImage));
         ExpectWholeCopy(second.pImage, BlueSquare, Edges::Blend);
         EXPECT_EQ(log.Calls(GdiplusCall::Decode), c.decodes);
@@ -1036,19 +1085,19 @@ TEST(PictureCache, AFileWhoseCopyIsNotClonedLeavesTheOthersCached) {
     testing_support::GdiplusLog log;
     {
         graphics::PictureCache cache;
-        ImageOwner firstCopy = {cache.Take(first.c_str(), 62, 62)};
-        ImageOwner secondCopy = {cache.Take(second.c_str(), 62, 62)};
+        ImageOwner firstCopy = {cache.Prepared(first.c_str(), 62, 62)};
+        ImageOwner secondCopy = {cache.Prepared(second.c_str(), 62, 62)};
         ASSERT_EQ(log.Calls(GdiplusCall::Decode), 2);
 
         log.Fail(GdiplusCall::Clone, 1, ALL);
-        ImageOwner firstOwn = {cache.Take(first.c_str(), 62, 62)};
+        ImageOwner firstOwn = {cache.Prepared(first.c_str(), 62, 62)};
         log.Fail(GdiplusCall::Clone, 1, 0);
         ExpectWholeCopy(firstOwn.pImage, BlueSquare, Edges::Blend);
 
-        ImageOwner secondAgain = {cache.Take(second.c_str(), 62, 62)};
+        ImageOwner secondAgain = {cache.Prepared(second.c_str(), 62, 62)};
         EXPECT_EQ(log.Calls(GdiplusCall::Decode), 2) << "the second file was read again";
         ExpectWholeCopy(secondAgain.pImage, BlueSquare, Edges::Blend);
-        ImageOwner firstAgain = {cache.Take(first.c_str(), 62, 62)};
+        ImageOwner firstAgain = {cache.Prepared(first.c_str(), 62, 62)};
         EXPECT_EQ(log.Calls(GdiplusCall::Decode), 3) << "the first file was not read again";
         ExpectWholeCopy(firstAgain.pImage, BlueSquare, Edges::Blend);
     }

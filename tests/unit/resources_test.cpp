@@ -327,6 +327,20 @@ INSTANTIATE_TEST_SUITE_P(Groups, IconGroup, ::testing::Values(RES_ICON, RES_ICON
 
 // ---- Manifest ----
 
+// The names of a document's elements in the order they open; declarations,
+// comments and closing tags left out.
+std::vector<std::string> ElementNames(const std::string& xml) {
+    std::vector<std::string> names;
+    for (size_t at = xml.find('<'); at != std::string::npos; at = xml.find('<', at + 1)) {
+        const size_t start = at + 1;
+        if (start < xml.size() && (xml[start] == '?' || xml[start] == '!' || xml[start] == '/')) {
+            continue;
+        }
+        names.push_back(xml.substr(start, xml.find_first_of(" \t\r\n/>", start) - start));
+    }
+    return names;
+}
+
 TEST_F(Program, ManifestAsksToRunAsInvokerAndNothingElse) {
     std::vector<BYTE> bytes = Bytes(RT_MANIFEST, MAKEINTRESOURCEW(1));
     ASSERT_FALSE(bytes.empty());
@@ -338,6 +352,10 @@ TEST_F(Program, ManifestAsksToRunAsInvokerAndNothingElse) {
     EXPECT_EQ(text.find("dependency"), std::string::npos);
     EXPECT_EQ(text.find("assemblyIdentity"), std::string::npos);
     EXPECT_EQ(text.find("compatibility"), std::string::npos);
+    // Nor any other setting: no DPI awareness, long paths or heap type.
+    const std::vector<std::string> only = {"assembly", "trustInfo", "security",
+                                           "requestedPrivileges", "requestedExecutionLevel"};
+    EXPECT_EQ(ElementNames(text), only);
 }
 
 }  // namespace

@@ -39,6 +39,11 @@ std::vector<PieceSet> PieceSets(bool quick) {
     };
     if (!quick) {
         sets.push_back({"4096x4096", QUENDRIL_FIGURES_4096, 0.70, false});
+        // The shipped figures enlarged by Pillow's Lanczos filter: pictures
+        // of the same size that decode otherwise, files ten times larger
+        // with soft edges (an eighth of their pixels partly clear, where
+        // the drawn ones have none).
+        sets.push_back({"4096x4096 resized", QUENDRIL_FIGURES_RESIZED_4096, 0.70, false});
         // The yardstick decodes the 69 MB file eight times, Quendril once.
         sets.push_back({"1x17318417 black pawns", nullptr, 0.70, true});
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The pictures the benchmark measures the program with: its own, the twelve
-// figures drawn by the project's generator at the sizes people drop in, and
+// figures drawn by the project's generator at the sizes people drop in, the
+// shipped figures enlarged by Pillow as people enlarge a set they have, and
 // the board drawn as a 24-bit BMP. The build draws the others; each set is
 // gathered in a scratch folder as the program finds its pictures, all 13
 // under their own names.
@@ -25,9 +26,9 @@ struct PieceSet {
 };
 
 // The shipped pieces first, then the large ones, drawn at 600 and at 4096
-// pixels, then the long pawns. The quick run only checks that every line is
-// printed: it leaves out the 4096-px set and the long pawns, whose every
-// start takes seconds.
+// pixels, then the shipped ones resized to 4096 pixels, then the long
+// pawns. The quick run only checks that every line is printed: it leaves
+// out the 4096-px sets and the long pawns, whose every start takes seconds.
 std::vector<PieceSet> PieceSets(bool quick);
 
 // A piece set gathered in a scratch folder of its own, beside the shipped

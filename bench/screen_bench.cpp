@@ -375,8 +375,12 @@ void ReportMemory(const Measured& m) {
 
 // One warm-up start of each, then the programs take turns, so a slow spell
 // of the machine falls on all of them alike; each round starts with the next
-// one. Within a round each program follows the same one every time, which is
-// why every start first waits for a quiet machine.
+// one, and every other round goes round the list the other way, so that each
+// program follows the one before it in one round and the one after it in the
+// next. Where each followed the same one every time, the 13 decodes of the
+// 4096-px pieces always came right after the 33 loads, a program that gives
+// back more than 2 GB as it ends: a start straight after it took about 2 %
+// longer. Every start also first waits for a quiet machine.
 bool RunRounds(const Counts& counts, const std::vector<Subject>& subjects,
                std::vector<Results>& results) {
     qdriver::Desktop desktop(L"QuendrilBench", 1024, 768);
@@ -388,7 +392,8 @@ bool RunRounds(const Counts& counts, const std::vector<Subject>& subjects,
     results.assign(subjects.size(), Results());
     for (int i = 0; i < counts.rounds; ++i) {
         for (size_t turn = 0; turn < subjects.size(); ++turn) {
-            size_t s = (i + turn) % subjects.size();
+            const size_t n = subjects.size();
+            const size_t s = i % 2 == 0 ? (i + turn) % n : (i + n - turn) % n;
             Round round = RunRound(subjects[s], desktop, subjects[s].presses);
             if (!Check(subjects[s], round)) {
                 return false;

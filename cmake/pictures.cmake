@@ -27,10 +27,11 @@ endfunction()
 # The generator runs on the build machine, with Debian's Python and Pillow.
 find_program(QUENDRIL_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
 
-# quendril_generate(NAME WHAT OUTPUTS ARGS...): the target NAME runs the
-# generator with ARGS, making OUTPUTS, and again whenever the generator
-# changes. Made once, however many targets use what it draws.
-function(quendril_generate name what outputs)
+# quendril_generate(NAME WHAT OUTPUTS INPUTS ARGS...): the target NAME runs
+# the generator with ARGS, making OUTPUTS, and again whenever the generator
+# or one of the files INPUTS (a list, may be empty) changes. Made once,
+# however many targets use what it draws.
+function(quendril_generate name what outputs inputs)
   if(TARGET ${name})
     return()
   endif()
@@ -39,7 +40,7 @@ function(quendril_generate name what outputs)
   endif()
   add_custom_command(OUTPUT ${outputs}
     COMMAND ${QUENDRIL_PYTHON} "${PROJECT_SOURCE_DIR}/tools/make_pictures.py" ${ARGN}
-    DEPENDS "${PROJECT_SOURCE_DIR}/tools/make_pictures.py"
+    DEPENDS "${PROJECT_SOURCE_DIR}/tools/make_pictures.py" ${inputs}
     COMMENT "Drawing ${what}"
     VERBATIM)
   add_custom_target(${name} DEPENDS ${outputs})
@@ -57,9 +58,29 @@ function(quendril_draw_figures target size definition)
       list(APPEND outputs "${dir}/${name}")
     endif()
   endforeach()
-  quendril_generate(quendril_figures_${size} "the figures at ${size} px" "${outputs}"
+  quendril_generate(quendril_figures_${size} "the figures at ${size} px" "${outputs}" ""
     --figures ${size} "${dir}")
   add_dependencies(${target} quendril_figures_${size})
+  quendril_define_windows_path(${target} ${definition} "${dir}")
+endfunction()
+
+# quendril_resize_figures(TARGET SIZE DEFINITION): the same for the shipped
+# figures resized to SIZE x SIZE pixels by Pillow's Lanczos filter, as people
+# enlarge a set they have, in the build folder's figures-resized-SIZE; made
+# again whenever a shipped figure changes too.
+function(quendril_resize_figures target size definition)
+  set(dir "${CMAKE_BINARY_DIR}/figures-resized-${size}")
+  set(outputs)
+  set(figures)
+  foreach(name IN LISTS QUENDRIL_PICTURE_NAMES)
+    if(name MATCHES "\\.png$")
+      list(APPEND outputs "${dir}/${name}")
+      list(APPEND figures "${PROJECT_SOURCE_DIR}/assets/${name}")
+    endif()
+  endforeach()
+  quendril_generate(quendril_figures_resized_${size} "the shipped figures resized to ${size} px"
+    "${outputs}" "${figures}" --resized ${size} "${dir}")
+  add_dependencies(${target} quendril_figures_resized_${size})
   quendril_define_windows_path(${target} ${definition} "${dir}")
 endfunction()
 
@@ -67,7 +88,7 @@ endfunction()
 # BMP, in the build folder's board-24bit.
 function(quendril_draw_board24 target definition)
   set(dir "${CMAKE_BINARY_DIR}/board-24bit")
-  quendril_generate(quendril_board24 "the board as a 24-bit BMP" "${dir}/ChessBoard2.bmp"
+  quendril_generate(quendril_board24 "the board as a 24-bit BMP" "${dir}/ChessBoard2.bmp" ""
     --board24 "${dir}")
   add_dependencies(${target} quendril_board24)
   quendril_define_windows_path(${target} ${definition} "${dir}")

@@ -66,17 +66,104 @@ AreaAverager::AreaAverager(int sourceWidth, int sourceHeight, const PixelRows& t
     }
     current_ = NewArray<std::uint64_t>(count_);
     next_ = NewArray<std::uint64_t>(count_);
+    if (current_ && next_) {
+        columns_ = NewArray<Column>(static_cast<size_t>(target.width));
+    }
     if (Valid()) {
         Clear(current_.get(), count_);
         Clear(next_.get(), count_);
+        FillColumns();
         BeginRow();
     }
 }
 
+// Column t spans [t · sourceWidth, (t + 1) · sourceWidth) in the units of
+// Share, and source pixel s spans [s · targetWidth, (s + 1) · targetWidth).
+// The products stay below 2^62.
+void AreaAverager::FillColumns() {
+    const std::int64_t sourceWidth = sourceWidth_;
+    const std::int64_t targetWidth = target_.width;
+    std::int64_t next = 0;  // the first source pixel that starts in the column
+    for (int t = 0; t < target_.width; ++t) {
+        const std::int64_t end = (t + 1) * sourceWidth;
+        const std::int64_t last = end / targetWidth;  // the first pixel that ends past it
+        const std::uint32_t inFirst = static_cast<std::uint32_t>(end - last * targetWidth);
+        columns_[t] = {static_cast<int>(last - next), inFirst,
+                       inFirst != 0 ? static_cast<std::uint32_t>(targetWidth) - inFirst : 0};
+        next = inFirst != 0 ? last + 1 : last;
+    }
+}
+
 void AreaAverager::Add(const std::uint8_t* pPixels, int x, int count) {
+    if (x == 0 && count == sourceWidth_) {
+        AddWholeRow(current_.get(), inCurrent_, pPixels);
+        if (inNext_ != 0) {
+            AddWholeRow(next_.get(), inNext_, pPixels);
+        }
+        return;
+    }
     AddToRow(current_.get(), inCurrent_, pPixels, x, count);
     if (inNext_ != 0) {
         AddToRow(next_.get(), inNext_, pPixels, x, count);
+    }
+}
+
+namespace {
+
+// The premultiplied values of `count` pixels, summed as they are and added
+// to `pSums` weighed by `weight`. A pixel's values are below 2^16, so 2^16
+// of them at a time are summed in 32 bits, which the compiler does several
+// at once; a clear pixel adds nothing.
+void AddRun(std::uint64_t* pSums, std::uint64_t weight, const std::uint8_t* pPixels, int count) {
+    constexpr int CHUNK = 1 << 16;
+    // Counted down, so that no count passes INT_MAX however long the run.
+    for (int left = count; left > 0; left -= CHUNK) {
+        const int n = std::min(CHUNK, left);
+        const std::uint8_t* p = pPixels + static_cast<size_t>(count - left) * CHANNELS;
+        std::uint32_t blue = 0, green = 0, red = 0, alpha = 0;
+        for (int i = 0; i < n; ++i) {
+            const std::uint32_t a = p[static_cast<size_t>(i) * CHANNELS + ALPHA];
+            blue += p[static_cast<size_t>(i) * CHANNELS] * a;
+            green += p[static_cast<size_t>(i) * CHANNELS + 1] * a;
+            red += p[static_cast<size_t>(i) * CHANNELS + 2] * a;
+            alpha += a;
+        }
+        pSums[0] += blue * weight;
+        pSums[1] += green * weight;
+        pSums[2] += red * weight;
+        pSums[ALPHA] += static_cast<std::uint64_t>(alpha) * 255 * weight;
+    }
+}
+
+}  // namespace
+
+// A whole row falls in the columns as every other does (columns_): the
+// pixels wholly in a column all have the same share of it, so they are
+// summed as they are and weighed once; only a pixel that straddles two
+// columns is weighed on its own. The sums are whole numbers, so this gives
+// exactly what weighing each pixel would.
+void AreaAverager::AddWholeRow(std::uint64_t* pSums, std::uint32_t rowShare,
+                               const std::uint8_t* pPixels) const {
+    const std::uint64_t whole = static_cast<std::uint64_t>(target_.width) * rowShare;
+    const std::uint8_t* pPixel = pPixels;
+    for (int t = 0; t < target_.width; ++t) {
+        const Column& column = columns_[t];
+        std::uint64_t* pColumn = pSums + static_cast<size_t>(t) * CHANNELS;
+        AddRun(pColumn, whole, pPixel, column.whole);
+        pPixel += static_cast<size_t>(column.whole) * CHANNELS;
+        if (column.inNext == 0) {
+            continue;
+        }
+        const std::uint32_t alpha = pPixel[ALPHA];
+        const std::uint32_t values[CHANNELS] = {pPixel[0] * alpha, pPixel[1] * alpha,
+                                                pPixel[2] * alpha, alpha * 255};
+        const std::uint64_t inFirst = static_cast<std::uint64_t>(column.inFirst) * rowShare;
+        const std::uint64_t inNext = static_cast<std::uint64_t>(column.inNext) * rowShare;
+        for (int c = 0; c < CHANNELS; ++c) {
+            pColumn[c] += values[c] * inFirst;
+            pColumn[CHANNELS + c] += values[c] * inNext;
+        }
+        pPixel += CHANNELS;
     }
 }
 

@@ -23,9 +23,12 @@ struct PixelRows {
 // whole numbers, so the result is the exact premultiplied average, rounded
 // once: transparent pixels weigh nothing, and no colour bleeds out of them.
 // What it keeps is two rows of sums at the target's width, whatever the
-// source's size: how each source pixel is shared out is worked out as it
-// comes, along the row and down the column alike, and it is added to the
-// sums of the target pixels it falls in at once.
+// source's size, and where a whole row's pixels fall in the target's
+// columns: how each source pixel is shared out is worked out as it comes,
+// along the row and down the column alike, and it is added to the sums of
+// the target pixels it falls in at once. The pixels of a whole row that
+// fall wholly in one column are summed as they are and weighed once, which
+// makes most of a large picture's pixels cost a few additions each.
 class AreaAverager {
 public:
     // Both target sizes must be at least 1 and at most the source's.
@@ -36,7 +39,7 @@ public:
     // False when there was no memory for the sums, or when the source has
     // more pixels than they can hold exactly (MAX_SOURCE_PIXELS); nothing is
     // then written.
-    bool Valid() const { return current_ && next_; }
+    bool Valid() const { return current_ && next_ && columns_; }
 
     // `count` pixels of the current source row, from column `x` on. The
     // pieces of a row come left to right.
@@ -55,9 +58,22 @@ public:
     static constexpr std::int64_t MAX_SOURCE_PIXELS = (std::int64_t{1} << 48) - 1;
 
 private:
+    // How a whole source row falls in the target's columns, the same for
+    // every row: `whole` pixels wholly in the column, then, where the column
+    // ends inside a pixel, that one pixel, `inFirst` of it in this column
+    // and `inNext` in the next (0 for none).
+    struct Column {
+        int whole;
+        std::uint32_t inFirst;
+        std::uint32_t inNext;
+    };
+
+    void FillColumns();
     void BeginRow();
     void AddToRow(std::uint64_t* pSums, std::uint32_t rowShare, const std::uint8_t* pPixels,
                   int x, int count) const;
+    void AddWholeRow(std::uint64_t* pSums, std::uint32_t rowShare,
+                     const std::uint8_t* pPixels) const;
     void WriteRow(int row);
 
     int sourceWidth_;
@@ -72,6 +88,7 @@ private:
     std::uint32_t inNext_;                      // and of the next; 0 for none
     std::unique_ptr<std::uint64_t[]> current_;  // weighed sums of currentRow_
     std::unique_ptr<std::uint64_t[]> next_;     // and of the one below it
+    std::unique_ptr<Column[]> columns_;         // one a target column
 };
 
 // Averages a whole `source`, held in memory, into `target`. False, with the

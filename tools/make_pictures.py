@@ -13,6 +13,10 @@ Usage: make_pictures.py [output-root]   (default: the repository root)
        make_pictures.py --board24 FOLDER
                         only the board, as a 24-bit BMP (no alpha byte),
                         into FOLDER
+       make_pictures.py --resized SIZE FOLDER
+                        only the twelve shipped figures (the repository's
+                        assets/), each resized to SIZE x SIZE pixels by
+                        Pillow's Lanczos filter, into FOLDER
 """
 
 import argparse
@@ -643,6 +647,21 @@ def save_board24(folder):
     make_board().save(os.path.join(folder, "ChessBoard2.bmp"), "BMP")
 
 
+def save_resized(folder, size):
+    """The shipped figures as a person who wants larger pieces makes them
+    from the committed files: each opened, made RGBA and resized by Pillow's
+    Lanczos filter, which keeps the 62-px figures' own pixels, unlike a
+    figure drawn afresh at that size."""
+    assets = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "assets")
+    os.makedirs(folder, exist_ok=True)
+    for name, _ in FIGURES:
+        for suffix in ("", " White"):
+            file = name + suffix + ".png"
+            with Image.open(os.path.join(assets, file)) as shipped:
+                resized = shipped.convert("RGBA").resize((size, size), Image.LANCZOS)
+            resized.save(os.path.join(folder, file), "PNG")
+
+
 def main():
     parser = argparse.ArgumentParser(description="Draws Quendril's pictures.")
     parser.add_argument("root", nargs="?",
@@ -652,16 +671,21 @@ def main():
                         help="write only the twelve figures, drawn at SIZE x SIZE pixels, into FOLDER")
     parser.add_argument("--board24", metavar="FOLDER",
                         help="write only the board, as a 24-bit BMP, into FOLDER")
+    parser.add_argument("--resized", nargs=2, metavar=("SIZE", "FOLDER"),
+                        help="write only the shipped figures, resized to SIZE x SIZE pixels, into FOLDER")
     args = parser.parse_args()
     if args.board24 is not None:
         save_board24(args.board24)
         return
-    if args.figures is None:
+    if args.figures is None and args.resized is None:
         save_shipped(args.root)
         return
-    size, folder = args.figures
+    size, folder = args.figures if args.figures is not None else args.resized
     if not size.isdigit() or int(size) < 1:
         parser.error("SIZE must be a whole number of pixels, at least 1")
+    if args.resized is not None:
+        save_resized(folder, int(size))
+        return
     save_figures(folder, int(size))
 
 

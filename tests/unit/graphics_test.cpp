@@ -79,7 +79,11 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ShrinkByArea, ::testing::Values(
     ShrinkCase{"ThreeIntoTwoDown", 1, 3, {WHITE, BLACK, BLACK}, 1, 2, {0xFFAAAAAA, BLACK}},
     // Averaged straight, the clear white would tint the red pink.
     ShrinkCase{"TransparentPixelsWeighNothing", 2, 1, {0xFFFF0000, 0x00FFFFFF}, 1, 1,
-               {0x80800000}}),
+               {0x80800000}},
+    // 70,000 white pixels in one column: their sum of 70,000 · 255 · 255
+    // in a channel is past 2^32.
+    ShrinkCase{"ARunTooLongForThirtyTwoBits", 70000, 1, std::vector<std::uint32_t>(70000, WHITE),
+               1, 1, {WHITE}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ShrinkByAreaWithoutMemory, FailsWithoutThrowingAndLeavesTheTargetAlone) {

@@ -29,14 +29,16 @@ function(quendril_git_commit_time source_dir out)
       "commit's time: install git (and configure again) or set SOURCE_DATE_EPOCH")
   endif()
   # git refuses a repository that another user owns ("dubious ownership"),
-  # as a checkout mounted into a container or CI's build user often is.
-  # Reading one commit's time runs nothing of the repository's, so that one
-  # folder is trusted for this one command, and the user's configuration is
-  # left alone.
+  # as a checkout mounted into a container or CI's build user often is, lest
+  # that user's configuration run a program. Whoever builds the folder runs
+  # its build scripts already, so that one folder is trusted for this one
+  # command, and the user's configuration is left alone; and the one setting
+  # that has `git log` run a program of the configuration's choosing
+  # (log.showSignature, which runs gpg.program) is turned off for it.
   file(REAL_PATH ${source_dir} real_dir)
   execute_process(
     COMMAND ${CPACK_QUENDRIL_GIT} -c safe.directory=${real_dir} -C ${real_dir}
-            log -1 --format=%ct
+            log -1 --no-show-signature --format=%ct
     OUTPUT_VARIABLE time ERROR_VARIABLE error RESULT_VARIABLE result
     OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_STRIP_TRAILING_WHITESPACE)
   if(NOT result EQUAL 0 OR NOT time MATCHES "^[0-9]+$")

@@ -154,6 +154,18 @@ function(quendril_pack_for source out result_var output_var)
   set(${output_var} "${output}" PARENT_SCOPE)
 endfunction()
 
+# quendril_packed_zip(WHAT SOURCE OUT ZIP): the zip that packing the first
+# build for SOURCE writes into OUT; the check fails, naming WHAT, where the
+# packing does.
+function(quendril_packed_zip what source out zip_var)
+  quendril_pack_for(${source} ${out} result output)
+  if(NOT result EQUAL 0)
+    quendril_fail("packing for ${what} failed (${result}):\n${output}")
+  endif()
+  quendril_one_zip(${out} zip)
+  set(${zip_var} ${zip} PARENT_SCOPE)
+endfunction()
+
 # quendril_copy_tree(SOURCE COPY): copies SOURCE's working tree as it is
 # (changes not committed included, what git ignores left out), or all of it
 # but build/ where it is no git work tree.
@@ -257,11 +269,7 @@ quendril_zip_says("the zip's entries do not carry ${origin} (${commit_time})"
 # where the build folder is in it), is no commit of its own.
 set(copy "${SCRATCH}/copy without git")
 quendril_copy_tree(${SOURCE_DIR} ${copy})
-quendril_pack_for(${copy} ${SCRATCH}/packed_copy result output)
-if(NOT result EQUAL 0)
-  quendril_fail("packing for a copy without .git failed (${result}):\n${output}")
-endif()
-quendril_one_zip(${SCRATCH}/packed_copy copy_zip)
+quendril_packed_zip("a copy without .git" ${copy} ${SCRATCH}/packed_copy copy_zip)
 quendril_zip_says("the zip of a copy without .git is not dated 1980-01-01 00:00 UTC"
   dated ${copy_zip} ${QUENDRIL_NO_COMMIT_TIME})
 
@@ -293,11 +301,7 @@ if(is_work_tree)
   quendril_git(ignored ${SOURCE_DIR} archive --format=tar -o ${SCRATCH}/archive.tar HEAD)
   quendril_run("unpacking the archive" ${CMAKE_COMMAND} -E chdir ${archive}
     ${CMAKE_COMMAND} -E tar xf ${SCRATCH}/archive.tar)
-  quendril_pack_for(${archive} ${SCRATCH}/packed_archive result output)
-  if(NOT result EQUAL 0)
-    quendril_fail("packing for the archive of HEAD failed (${result}):\n${output}")
-  endif()
-  quendril_one_zip(${SCRATCH}/packed_archive archive_zip)
+  quendril_packed_zip("the archive of HEAD" ${archive} ${SCRATCH}/packed_archive archive_zip)
   quendril_same_bytes("the zips of the clone and of an archive of its commit"
     ${first_zip} ${archive_zip}
     ${PYTHON} ${CMAKE_CURRENT_LIST_DIR}/zip_entries.py compare ${first_zip} ${archive_zip})
